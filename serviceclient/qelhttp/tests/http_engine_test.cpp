@@ -1,0 +1,347 @@
+// The request engine against the simulated cloud.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "qelcmn/constants.h"
+#include "qelcmn/exceptions.h"
+#include "qelhttp/http_request_impl.h"
+#include "qelhttp/http_result.h"
+#include "simulated_cloud.h"
+#include "test_exchange.h"
+
+using qelcloud::SimulatedCloud;
+using qelhttp::HttpEngineOptions;
+using qelhttp::HttpRequestImpl;
+using qelhttp::testing::TestExchange;
+
+namespace {
+
+class HttpEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cloud_.Reset();
+        qelcmn::CachedProxyUserName.clear();
+        qelcmn::CachedProxyPassword.clear();
+    }
+    void TearDown() override { cloud_.Release(); }
+
+    // An engine without a proxy, unless a test gives one, and no prompt on the desktop.
+    std::unique_ptr<HttpRequestImpl> MakeEngine(HttpEngineOptions options = {}) {
+        if (!options.readProxySettings) {
+            options.readProxySettings = [] { return qelhttp::UserProxySettings{}; };
+        }
+        if (!options.promptProxyCredentials) {
+            options.promptProxyCredentials = [this](std::wstring&, std::wstring&) {
+                ++prompts_;
+                return false;
+            };
+        }
+        auto engine = HttpRequestImpl::Create(std::move(options));
+        EXPECT_NE(engine, nullptr);
+        EXPECT_EQ(engine->Open(), 0);
+        return engine;
+    }
+
+    // Runs one exchange to its end; gives the result of Send.
+    static int Run(HttpRequestImpl& engine, TestExchange& exchange) {
+        const int sent = engine.Send(&exchange, &exchange);
+        engine.Wait();
+        return sent;
+    }
+
+    HttpEngineOptions ProxyOptions() {
+        HttpEngineOptions options;
+        const std::wstring proxy = L"127.0.0.1:" + std::to_wstring(cloud_.Port());
+        options.readProxySettings = [proxy] { return qelhttp::UserProxySettings{proxy, L""}; };
+        return options;
+    }
+
+    // Through the proxy: Wine connects to 127.0.0.1 directly even with a proxy set, so proxied
+    // requests name the loopback host by name.
+    std::wstring ProxiedUrl(const std::wstring& path) const {
+        return L"http://localhost:" + std::to_wstring(cloud_.Port()) + path;
+    }
+
+    SimulatedCloud cloud_;
+    int prompts_ = 0;
+};
+
+TEST_F(HttpEngineTest, DeliversStatusAndBodyOnlyFor200) {
+    struct Case {
+        const char* name;
+        std::wstring method;
+        std::string rule;
+        int status;
+        std::string reply;
+    };
+    const std::string page = "<!DOCTYPE html>";
+    const Case cases[] = {
+        {"get 200", L"GET", R"({"body": "hello"})", 200, "hello"},
+        {"post 200", L"POST", R"({"body": "posted"})", 200, "posted"},
+        {"head 200", L"HEAD", "", 200, ""},
+        {"204", L"GET", R"({"status": 204})", 204, ""},
+        {"404", L"GET", R"({"status": 404, "body": "missing"})", 404, ""},
+        {"500", L"POST", R"({"status": 500, "body": "broken"})", 500, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud_.Reset();
+        if (!c.rule.empty()) {
+            cloud_.AddRule(c.rule);
+        }
+        auto engine = MakeEngine();
+        TestExchange exchange;
+        exchange.url = cloud_.Url(L"/gateway/page?x=1");
+        exchange.method = c.method;
+        exchange.body = c.method == L"POST" ? "a=1&b=2" : "";
+        ASSERT_EQ(Run(*engine, exchange), 0);
+        EXPECT_EQ(exchange.responses, 1);
+        EXPECT_EQ(exchange.failed, 0);
+        EXPECT_EQ(exchange.status, c.status);
+        EXPECT_EQ(exchange.reply, c.reply);
+        EXPECT_EQ(cloud_.Field(-1, "method"), std::string(c.method.begin(), c.method.end()));
+        EXPECT_EQ(cloud_.Field(-1, "body"), exchange.body);
+        EXPECT_EQ(cloud_.Field(-1, "target"), "/gateway/page?x=1");
+        EXPECT_EQ(cloud_.Field(-1, "header.User-Agent"), "QelRegistration/1.8.0(Win)");
+    }
+}
+
+TEST_F(HttpEngineTest, SendsHeadersAndLargeBodiesExactly) {
+    cloud_.AddRule(R"({"body_repeat": {"text": "0123456789", "count": 500000}})");
+    auto engine = MakeEngine();
+    TestExchange exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    exchange.method = L"POST";
+    exchange.headers = L"Content-Type: text/plain\r\nX-Qel-Test: one two\r\n";
+    exchange.body = std::string(100000, 'b');
+    ASSERT_EQ(Run(*engine, exchange), 0);
+    EXPECT_EQ(exchange.failed, 0);
+    EXPECT_EQ(exchange.status, 200);
+    ASSERT_EQ(exchange.reply.size(), 5000000u);
+    EXPECT_EQ(exchange.reply.substr(4999990), "0123456789");
+    EXPECT_EQ(cloud_.Field(-1, "header.X-Qel-Test"), "one two");
+    EXPECT_EQ(cloud_.Field(-1, "header.Content-Type"), "text/plain");
+    EXPECT_EQ(cloud_.Field(-1, "body"), exchange.body);
+}
+
+TEST_F(HttpEngineTest, RefusesWhatCannotBeSentAndFailsWhatCannotBeReached) {
+    auto engine = MakeEngine();
+    EXPECT_EQ(engine->Send(nullptr, nullptr), 1);
+
+    TestExchange empty;
+    EXPECT_EQ(Run(*engine, empty), 1);
+    EXPECT_EQ(empty.responses, 0);
+
+    for (const wchar_t* url : {L"not an address", L"http://", L"ftp//127.0.0.1/x"}) {
+        SCOPED_TRACE(std::string(url, url + wcslen(url)));
+        TestExchange malformed;
+        malformed.url = url;
+        EXPECT_EQ(Run(*engine, malformed), 0);
+        EXPECT_EQ(malformed.responses, 1);
+        EXPECT_EQ(malformed.failed, 1);
+        EXPECT_EQ(malformed.status, 0);
+    }
+
+    TestExchange unreachable; // port 1 on loopback: nobody listens there
+    unreachable.url = L"http://127.0.0.1:1/gateway/capi";
+    EXPECT_EQ(Run(*engine, unreachable), 0);
+    EXPECT_EQ(unreachable.failed, 1);
+    EXPECT_EQ(unreachable.status, 0);
+    EXPECT_EQ(cloud_.Count(), 0);
+}
+
+TEST_F(HttpEngineTest, BrokenAnswersAreFailedExchanges) {
+    struct Case {
+        const char* name;
+        std::string rule;
+    };
+    const Case cases[] = {
+        {"connection dropped mid-body", R"({"body": "0123456789abcdef", "drop": "mid_body"})"},
+        {"connection dropped before the answer", R"({"drop": "before_reply"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud_.Reset();
+        cloud_.AddRule(c.rule);
+        auto engine = MakeEngine();
+        TestExchange exchange;
+        exchange.url = cloud_.Url(L"/gateway/page");
+        EXPECT_EQ(Run(*engine, exchange), 0);
+        EXPECT_EQ(exchange.responses, 1);
+        EXPECT_EQ(exchange.failed, 1);
+        EXPECT_EQ(exchange.status, 0);
+        EXPECT_EQ(exchange.reply, "");
+    }
+}
+
+TEST_F(HttpEngineTest, TimesOutOnASilentServer) {
+    cloud_.AddRule(R"({"hold": true})");
+    HttpEngineOptions options;
+    options.timeoutMs = 500;
+    auto engine = MakeEngine(options);
+    TestExchange exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run(*engine, exchange), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(exchange.failed, 1);
+    EXPECT_EQ(exchange.status, 0);
+}
+
+TEST_F(HttpEngineTest, CancelledExchangeDeliversNothing) {
+    cloud_.AddRule(R"({"hold": true, "times": 1, "body": "late"})");
+    auto engine = MakeEngine();
+    TestExchange exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    ASSERT_EQ(engine->Send(&exchange, &exchange), 0);
+    ASSERT_EQ(cloud_.WaitForRequests(1), 1);
+    engine->Cancel();
+    cloud_.Release();
+    engine->Wait();
+    EXPECT_EQ(exchange.responses, 0);
+
+    // The engine serves the next exchange normally.
+    TestExchange next;
+    next.url = cloud_.Url(L"/gateway/page");
+    EXPECT_EQ(Run(*engine, next), 0);
+    EXPECT_EQ(next.status, 200);
+}
+
+TEST_F(HttpEngineTest, CloseEndsARunningExchange) {
+    cloud_.AddRule(R"({"hold": true})");
+    HttpEngineOptions options;
+    options.timeoutMs = 5000;
+    auto engine = MakeEngine(options);
+    TestExchange exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    ASSERT_EQ(engine->Send(&exchange, &exchange), 0);
+    ASSERT_EQ(cloud_.WaitForRequests(1), 1);
+    EXPECT_EQ(engine->Close(), 0);
+    EXPECT_EQ(exchange.responses, 0);
+    engine.reset();
+    EXPECT_EQ(exchange.responses, 0);
+}
+
+TEST_F(HttpEngineTest, ServerCredentialsAreTriedOnce) {
+    cloud_.AddRule(R"({"auth": "server", "user": "alice", "password": "s3cret"})");
+    auto engine = MakeEngine();
+
+    TestExchange without; // the program's own sessions: no server credentials
+    without.url = cloud_.Url(L"/gateway/page");
+    without.headers = L"X-Round: 1\r\n";
+    EXPECT_EQ(Run(*engine, without), 0);
+    EXPECT_EQ(without.failed, 0);
+    EXPECT_EQ(without.status, 401);
+    EXPECT_EQ(without.reply, "");
+    EXPECT_EQ(cloud_.Count(), 2);
+    EXPECT_EQ(without.headerCalls, 2);
+
+    TestExchange with;
+    with.url = cloud_.Url(L"/gateway/page");
+    with.user = L"alice";
+    with.password = L"s3cret";
+    EXPECT_EQ(Run(*engine, with), 0);
+    EXPECT_EQ(with.status, 200);
+    EXPECT_EQ(cloud_.Count(), 4);
+}
+
+TEST_F(HttpEngineTest, ProxyCredentialsArePromptedOnceAndCached) {
+    cloud_.AddRule(R"({"auth": "proxy", "user": "proxyuser", "password": "pw"})");
+    HttpEngineOptions options = ProxyOptions();
+    options.promptProxyCredentials = [this](std::wstring& user, std::wstring& password) {
+        ++prompts_;
+        user = L"proxyuser";
+        password = L"pw";
+        return true;
+    };
+    auto engine = MakeEngine(options);
+    TestExchange first;
+    first.url = ProxiedUrl(L"/gateway/page");
+    EXPECT_EQ(Run(*engine, first), 0);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_EQ(cloud_.Field(-1, "via_proxy"), "1");
+    EXPECT_EQ(qelcmn::CachedProxyUserName, L"proxyuser");
+
+    // Another engine of the process reuses the cached credentials without a prompt.
+    auto other = MakeEngine(options);
+    TestExchange second;
+    second.url = ProxiedUrl(L"/gateway/page");
+    EXPECT_EQ(Run(*other, second), 0);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(prompts_, 1);
+}
+
+TEST_F(HttpEngineTest, CancelledProxyPromptEndsWith407) {
+    cloud_.AddRule(R"({"auth": "proxy", "user": "proxyuser", "password": "pw"})");
+    auto engine = MakeEngine(ProxyOptions()); // the default test prompt cancels
+    TestExchange exchange;
+    exchange.url = ProxiedUrl(L"/gateway/page");
+    EXPECT_EQ(Run(*engine, exchange), 0);
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_EQ(exchange.failed, 0);
+    EXPECT_EQ(exchange.status, 407);
+    EXPECT_EQ(cloud_.Count(), 1);
+    EXPECT_THROW(qelhttp::CheckHttpResult(0, exchange.status), qelhttp::http_exception);
+}
+
+TEST_F(HttpEngineTest, RefusingProxyEndsAfterFourPrompts) {
+    cloud_.AddRule(R"({"auth": "proxy", "user": "proxyuser", "password": "pw"})");
+    HttpEngineOptions options = ProxyOptions();
+    options.promptProxyCredentials = [this](std::wstring& user, std::wstring& password) {
+        ++prompts_;
+        user = L"proxyuser";
+        password = L"wrong";
+        return true;
+    };
+    auto engine = MakeEngine(options);
+    TestExchange exchange;
+    exchange.url = ProxiedUrl(L"/gateway/page");
+    EXPECT_EQ(Run(*engine, exchange), 0);
+    EXPECT_EQ(exchange.status, 407);
+    EXPECT_EQ(prompts_, 4);
+    // Six sends on Windows; Wine leaves the credentials off the first send after they were
+    // set, which costs one more. Never more than the cap.
+    EXPECT_GE(cloud_.Count(), 6);
+    EXPECT_LE(cloud_.Count(), qelhttp::kMaxSendsPerExchange);
+    EXPECT_TRUE(qelcmn::CachedProxyUserName.empty());
+}
+
+TEST(CheckHttpResultTest, MapsOutcomesToExceptions) {
+    struct Case {
+        int send;
+        int status;
+        std::uint32_t code; // 0: no exception
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {1, 200, qelhttp::kCodeSendFailed, L"Http : Send request failed."},
+        {1, 0, qelhttp::kCodeSendFailed, L"Http : Send request failed."},
+        {0, 0, qelhttp::kCodeConnectionError, L"Http : Server Connection Error."},
+        {0, 1, 0, nullptr},
+        {0, 204, 0, nullptr},
+        {0, 399, 0, nullptr},
+        {0, 400, qelhttp::kCodeServerError, L"Http : Server Error. code=400"},
+        {0, 407, qelhttp::kCodeServerError, L"Http : Server Error. code=407"},
+        {0, 503, qelhttp::kCodeServerError, L"Http : Server Error. code=503"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        if (c.message == nullptr) {
+            EXPECT_NO_THROW(qelhttp::CheckHttpResult(c.send, c.status));
+            continue;
+        }
+        try {
+            qelhttp::CheckHttpResult(c.send, c.status);
+            ADD_FAILURE() << "no exception";
+        } catch (const qelhttp::http_exception& e) {
+            EXPECT_EQ(e.ucode(), c.code);
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+} // namespace
