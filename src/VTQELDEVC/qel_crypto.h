@@ -16,7 +16,6 @@
 namespace vtqeldevc::crypto {
 
 inline constexpr int kOk = 0;
-inline constexpr int kNoMemory = 1;
 inline constexpr int kOutputTooSmall = 2;
 inline constexpr int kMissingPair = 3;
 inline constexpr int kUnsupported = 5; // cipher mode or selector out of range
@@ -54,43 +53,42 @@ int Sha256Digest(std::span<const std::uint8_t> data, Digest& digest, DWORD& syst
 // key_material. Ciphertext that is empty or not whole blocks is refused before CryptoAPI.
 int AesCbcCrypt(bool encrypt, std::span<const std::uint8_t> data, std::uint32_t mode,
                 std::span<const std::uint8_t> key_material, std::span<const std::uint8_t, 16> iv,
-                Bytes& output, DWORD& system_error) noexcept;
+                Bytes& output, DWORD& system_error);
 int AesCryptWithDerivedKey(std::span<const std::uint8_t> data, std::string_view cipher_key_text,
-                           std::uint32_t mode, std::uint32_t selector, Bytes& output,
-                           bool encrypt) noexcept;
+                           std::uint32_t mode, std::uint32_t selector, Bytes& output, bool encrypt);
 
 // 64 lowercase hexadecimal digits from the pass variant's rounds over input_hex.
 int DeriveRounds(std::size_t variant, std::string_view input_hex, std::string_view second_hex,
-                 std::span<const std::string_view> texts, std::string& output) noexcept;
+                 std::span<const std::string_view> texts, std::string& output);
 int ComputeChallengeAnswer(std::string_view challenge_key_text, std::string_view challenge,
-                           std::string_view job_description, std::string& answer) noexcept;
+                           std::string_view job_description, std::string& answer);
 // Answer pairs ("vvt:ijdatakey1", "ADMIN"), ("vvt:ijdatakey2", answer) from the first StartJob
 // reply's pairs.
 int MakeChallengeAnswer(std::string_view challenge_key_text, const PairList& reply_pairs,
-                        PairList& answer_pairs) noexcept;
+                        PairList& answer_pairs);
 // Appends the answer pairs to output; 0, -1 on failure, -2 when output is null.
 int MakeChallengeAnswerPairs(const PairList& reply_pairs, std::string_view key_text,
-                             PairList* output) noexcept;
+                             PairList* output);
 
 std::uint32_t ByteSum(std::span<const std::uint8_t> bytes) noexcept;
-int ComputeBlockDigest(std::uint32_t value, std::string& digest) noexcept;
+int ComputeBlockDigest(std::uint32_t value, std::string& digest);
 int ComputeResponseDigest(std::string_view job_description, std::string_view job_id,
-                          std::string_view key7, std::string& digest) noexcept;
+                          std::string_view key7, std::string& digest);
 
 // Ciphers one item; 0, -1 on failure, -2 on a null output.
 int EncryptRequestItem(std::string_view key_text, KeyFields key, std::span<const std::uint8_t> data,
-                       Bytes* output, std::string* digest) noexcept;
+                       Bytes* output, std::string* digest);
 // Ciphers the application data under vvt:ijdatakey7 and makes the digest for vvt:ijdatakey6.
 // A key7 that does not split fails (20): data is never sent in the clear by accident.
 int EncryptRequestPayload(std::string_view application_data, std::string_view key_text,
-                          std::string_view key7, Bytes* output, std::string* digest) noexcept;
+                          std::string_view key7, Bytes* output, std::string* digest);
 // Checks vvt:ijdatakey8 of the authenticated StartJob reply and deciphers the payload into
 // output as NUL-terminated text; when output is too small, 2 and needed holds plain length + 1.
 int VerifyAndDecryptResponse(std::span<const std::uint8_t> payload, std::string_view key_text,
                              const PairList& job_pairs, std::span<char> output,
-                             std::size_t& needed) noexcept;
+                             std::size_t& needed);
 // As above; 0, -1 on failure, -2 on a null output.
 int DecryptResponsePayload(std::string_view key_text, const PairList& job_pairs,
-                           std::span<const std::uint8_t> payload, std::span<char> output) noexcept;
+                           std::span<const std::uint8_t> payload, std::span<char> output);
 
 } // namespace vtqeldevc::crypto
