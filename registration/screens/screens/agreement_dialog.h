@@ -1,0 +1,39 @@
+// The service agreement: the user agrees or declines before a printer is registered; Escape and
+// the close request do not count as an answer.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "qelinfo/IApplicationInfo.h"
+#include "resource.h"
+#include "ui/dialog_controller.h"
+
+namespace qelscreens {
+
+class AgreementDialog final : public qelui::DialogController {
+public:
+    static constexpr INT_PTR kAgreed = IDC_AGREE;
+    static constexpr INT_PTR kDeclined = IDC_DISAGREE;
+
+    // The facts decide the caption (the service kind); either may be null.
+    AgreementDialog(const qelui::TextLibrary* texts, qelinfo::IApplicationInfo* facts) noexcept
+        : DialogController(texts), facts_(facts) {}
+
+    // kAgreed or kDeclined.
+    INT_PTR DoModal(HWND owner);
+
+protected:
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnInitDialog();
+
+    qelinfo::IApplicationInfo* facts_;
+};
+
+// The text with every "\n" made "\r\n", which a multi-line edit box needs to break the line.
+std::wstring WithCarriageReturns(const std::wstring& text);
+
+} // namespace qelscreens
