@@ -1,0 +1,68 @@
+// One request handle's link with WinHTTP's status callback. The engine's session is
+// asynchronous so that no WinHTTP call can hold the worker past the exchange's deadline: each
+// call is started, then awaited here at most until the deadline. A call left running (Wine lets
+// it run to the end of its read) writes only into memory that this object owns, and the object
+// lives until WinHTTP reports the handle closed.
+#pragma once
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qelhttp {
+
+class AsyncRequest {
+public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    struct Completion {
+        bool ok = false;
+        DWORD error = 0; // the WinHTTP error of a failed call
+        DWORD bytes = 0; // bytes available or read
+    };
+
+    // Binds a new link to the request handle; null when WinHTTP refuses the callback.
+    static std::shared_ptr<AsyncRequest> Attach(HINTERNET request);
+
+    AsyncRequest() = default;
+    AsyncRequest(const AsyncRequest&) = delete;
+    AsyncRequest& operator=(const AsyncRequest&) = delete;
+
+    // The value WinHTTP hands back to the callback.
+    DWORD_PTR Context() const { return context_; }
+
+    // Before each asynchronous call: forgets the previous call's completion.
+    void Begin();
+    // The completion of the call begun last; a failed completion with ERROR_WINHTTP_TIMEOUT
+    // when the deadline passed or the engine was closed first.
+    Completion Await(Deadline deadline);
+    // Wakes every wait for good (the engine is closing).
+    void Interrupt();
+
+    // The request body, kept here because WinHTTP reads it after the call has returned.
+    const void* KeepBody(const void* data, DWORD length);
+    // Where reads go: WinHTTP may still write there after a wait gave up.
+    char* ReadBuffer() { return readBuffer_.get(); }
+    static constexpr DWORD kReadBufferSize = 64 * 1024;
+
+private:
+    static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* info,
+                                  DWORD length);
+    void Complete(const Completion& completion);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    bool interrupted_ = false;
+    Completion completion_;
+    std::string body_;
+    std::unique_ptr<char[]> readBuffer_ = std::make_unique<char[]>(kReadBufferSize);
+    DWORD_PTR context_ = 0;
+};
+
+} // namespace qelhttp
