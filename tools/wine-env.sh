@@ -56,7 +56,7 @@ qel_wine_setup() {
     qel_step_log="$build/wineboot.log"
     echo "Preparing the Wine prefix $WINEPREFIX (once, about 15 s; log $qel_step_log)"
     { wineboot -i || true; [ -n "$held" ] || wineserver -w; } >"$qel_step_log" 2>&1 </dev/null &
-    if ! qel_wait_telling $! "preparing the Wine prefix" 300; then
+    if ! qel_wait_telling $! "preparing the Wine prefix"; then
       # What the boot left running is ours only on a server of ours.
       [ -n "$held" ] || wineserver -k >/dev/null 2>&1 </dev/null || true
       return 1
@@ -102,15 +102,15 @@ qel_wine_server_ends() {
   [ "$status" -ne 124 ]
 }
 
-# qel_wait_telling <pid> <what> <seconds>: waits for the process, with a line every 10 s while it
-# runs, so that a long step is seen to go on; past <seconds> it says so, ends the process and
-# fails.
+# qel_wait_telling <pid> <what> [seconds]: waits for the process, with a line every 10 s while it
+# runs, so that a long step is seen to go on; past <seconds> (default 300) it says so, ends the
+# process and fails.
 qel_wait_telling() {
-  local pid=$1 start=$SECONDS next=10
+  local pid=$1 start=$SECONDS next=10 bound=${3:-300}
   while kill -0 "$pid" 2>/dev/null; do
     sleep 0.2
-    if [ $((SECONDS - start)) -ge "$3" ] && kill -0 "$pid" 2>/dev/null; then
-      echo "Still $2 after $3 s: stopped${qel_step_log:+ (log $qel_step_log)}" >&2
+    if [ $((SECONDS - start)) -ge "$bound" ] && kill -0 "$pid" 2>/dev/null; then
+      echo "Still $2 after $bound s: stopped${qel_step_log:+ (log $qel_step_log)}" >&2
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
       return 1
