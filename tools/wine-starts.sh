@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/wine-starts.sh [starts] [parallel]: how reliably Wine starts a process on this machine.
 # Starts a trivial Windows program <starts> times (default 30000), <parallel> at a time (default
-# 6), in a prefix prepared as the tests prepare theirs, with the run's persistent Wine server, and
+# 6), in a prefix prepared as the tests prepare theirs, with a persistent Wine server as theirs, and
 # counts the starts that died. Most starts are the program's own CreateProcessW of itself, as the
 # product starts the browser and the tests their programs; the rest are `wine` from this shell,
 # as the scripts start the test programs. A start that dies in Wine's own start-up fails
