@@ -22,7 +22,8 @@ using Clock = std::function<Deadline()>;
 constexpr DWORD kImpossibleAvailable = 0x80000000u;
 
 // Starts one asynchronous call and waits for its completion, at most until the deadline (on
-// the engine's clock). Nothing starts once the exchange was cancelled.
+// the engine's clock). Nothing starts once the exchange's stop was requested: not the first
+// send, nor the one after the proxy prompt handed back.
 template <typename Start>
 AsyncRequest::Completion Call(AsyncRequest& link, const Clock& clock, Deadline deadline,
                               Start start) {
@@ -188,10 +189,6 @@ HttpRequestImpl::Outcome HttpRequestImpl::RunExchange(HINTERNET request, AsyncRe
             if (!provided) {
                 break; // the user cancelled the prompt: the exchange ends with the last status
             }
-        }
-        // Also where the prompt hands back: a cancel or close while it was up sends nothing.
-        if (cancel_.load() != 0) {
-            return Outcome{1, 0, {}, ERROR_WINHTTP_OPERATION_CANCELLED};
         }
         if (clock() >= deadline) {
             return Outcome{1, 0, {}, ERROR_WINHTTP_TIMEOUT};

@@ -8,6 +8,7 @@
 
 #include "qelcmn/constants.h"
 #include "qelcmn/exceptions.h"
+#include "qelhttp/cloud_client_core.h"
 #include "qelhttp/http_request_impl.h"
 #include "qelhttp/http_result.h"
 #include "simulated_cloud.h"
@@ -31,6 +32,13 @@ protected:
 
     // An engine without a proxy, unless a test gives one, and no prompt on the desktop.
     std::unique_ptr<HttpRequestImpl> MakeEngine(HttpEngineOptions options = {}) {
+        auto engine = HttpRequestImpl::Create(NoDesktop(std::move(options)));
+        EXPECT_NE(engine, nullptr);
+        EXPECT_EQ(engine->Open(), 0);
+        return engine;
+    }
+
+    HttpEngineOptions NoDesktop(HttpEngineOptions options) {
         if (!options.readProxySettings) {
             options.readProxySettings = [] { return qelhttp::UserProxySettings{}; };
         }
@@ -40,10 +48,7 @@ protected:
                 return false;
             };
         }
-        auto engine = HttpRequestImpl::Create(std::move(options));
-        EXPECT_NE(engine, nullptr);
-        EXPECT_EQ(engine->Open(), 0);
-        return engine;
+        return options;
     }
 
     // Runs one exchange to its end; gives the result of Send.
@@ -64,6 +69,46 @@ protected:
     // requests name the loopback host by name.
     std::wstring ProxiedUrl(const std::wstring& path) const {
         return L"http://localhost:" + std::to_wstring(cloud_.Port()) + path;
+    }
+
+    // The owner's cancel from another thread lands where it may fall in a client's exchange:
+    // at the engine's Open ('o': the client is busy, nothing started) or as Send begins ('s'),
+    // against a server that answers at once. Nothing may reach the server or the sink.
+    void RunCancelledInTheGap(char at) {
+        struct Engine : HttpRequestImpl {
+            Engine(HttpEngineOptions o, qelhttp::CloudClientCore& c, char a)
+                : HttpRequestImpl(std::move(o)), core(c), at(a) {}
+            int Open() override {
+                CancelAt('o');
+                return HttpRequestImpl::Open();
+            }
+            int Send(qelhttp::IHttpRequestParam* p, qelhttp::IHttpRequestResponse* s,
+                     std::shared_ptr<qelhttp::ExchangeStop> stop) override {
+                CancelAt('s');
+                return HttpRequestImpl::Send(p, s, std::move(stop));
+            }
+            void CancelAt(char here) {
+                if (here == at && core.State() == qelhttp::kClientBusy) {
+                    core.RequestCancel();
+                }
+            }
+            qelhttp::CloudClientCore& core;
+            char at;
+        };
+        qelhttp::CloudClientCore core(
+            [&] { return std::make_unique<Engine>(NoDesktop({}), core, at); }, L"stop");
+        core.EnsureRequestObject();
+        TestExchange exchange;
+        exchange.url = cloud_.Url(L"/gateway/page");
+        for (int round = 0; round < 200; ++round) {
+            EXPECT_THROW(core.Exchange(exchange, exchange, exchange.status),
+                         qelhttp::qel_operation_canceled);
+        }
+        exchange.url = L"not an address"; // its failure is told inside Send
+        EXPECT_THROW(core.Exchange(exchange, exchange, exchange.status),
+                     qelhttp::qel_operation_canceled);
+        EXPECT_EQ(cloud_.Count(), 0);
+        EXPECT_EQ(exchange.responses, 0);
     }
 
     SimulatedCloud cloud_;
@@ -281,7 +326,8 @@ TEST_F(HttpEngineTest, CancelledExchangeDeliversNothing) {
     struct Case {
         const char* name;
         std::string rule; // empty: a proxy that never takes the connection
-        char end;         // 'c' Cancel, 'x' Close, 'p' Cancel while the proxy prompt is up
+        char end; // 'c' Cancel, 'x' Close, 'p' Cancel while the proxy prompt is up, 'o' and 's'
+                  // a client's cancel before the send (RunCancelledInTheGap)
     };
     const std::string halfSent = R"({"hold": "mid_body", "body": "0123456789"})";
     const Case cases[] = {
@@ -292,10 +338,16 @@ TEST_F(HttpEngineTest, CancelledExchangeDeliversNothing) {
         {"close while reading the body", halfSent, 'x'},
         {"cancel as the proxy prompt hands back",
          R"({"auth": "proxy", "user": "u", "password": "p"})", 'p'},
+        {"cancel after the busy mark, before the send", "", 'o'},
+        {"cancel at the start of the send", "", 's'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        if (c.end == 'o' || c.end == 's') {
+            RunCancelledInTheGap(c.end);
+            continue;
+        }
         cloud_.AddRule(c.rule.empty() ? "{}" : c.rule);
         const std::wstring proxy =
             L"127.0.0.1:" + std::to_wstring(c.rule.empty() ? cloud_.StalledPort() : cloud_.Port());
