@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
@@ -32,13 +33,6 @@ protected:
 
     // An engine without a proxy, unless a test gives one, and no prompt on the desktop.
     std::unique_ptr<HttpRequestImpl> MakeEngine(HttpEngineOptions options = {}) {
-        auto engine = HttpRequestImpl::Create(NoDesktop(std::move(options)));
-        EXPECT_NE(engine, nullptr);
-        EXPECT_EQ(engine->Open(), 0);
-        return engine;
-    }
-
-    HttpEngineOptions NoDesktop(HttpEngineOptions options) {
         if (!options.readProxySettings) {
             options.readProxySettings = [] { return qelhttp::UserProxySettings{}; };
         }
@@ -48,7 +42,10 @@ protected:
                 return false;
             };
         }
-        return options;
+        auto engine = HttpRequestImpl::Create(std::move(options));
+        EXPECT_NE(engine, nullptr);
+        EXPECT_EQ(engine->Open(), 0);
+        return engine;
     }
 
     // Runs one exchange to its end; gives the result of Send.
@@ -71,21 +68,15 @@ protected:
         return L"http://localhost:" + std::to_wstring(cloud_.Port()) + path;
     }
 
-    // The owner's cancel from another thread lands where it may fall in a client's exchange:
-    // at the engine's Open ('o': the client is busy, nothing started) or as Send begins ('s'),
-    // against a server that answers at once. Nothing may reach the server or the sink.
+    // A client's cancel at the engine's Open ('o': busy, nothing started) or as Send begins ('s'),
+    // with a server that answers at once: nothing reaches it or the sink (nor a parse failure).
     void RunCancelledInTheGap(char at) {
         struct Engine : HttpRequestImpl {
-            Engine(HttpEngineOptions o, qelhttp::CloudClientCore& c, char a)
-                : HttpRequestImpl(std::move(o)), core(c), at(a) {}
-            int Open() override {
-                CancelAt('o');
-                return HttpRequestImpl::Open();
-            }
+            Engine(qelhttp::CloudClientCore& c, char a) : HttpRequestImpl({}), core(c), at(a) {}
+            int Open() override { return CancelAt('o'), HttpRequestImpl::Open(); }
             int Send(qelhttp::IHttpRequestParam* p, qelhttp::IHttpRequestResponse* s,
                      std::shared_ptr<qelhttp::ExchangeStop> stop) override {
-                CancelAt('s');
-                return HttpRequestImpl::Send(p, s, std::move(stop));
+                return CancelAt('s'), HttpRequestImpl::Send(p, s, std::move(stop));
             }
             void CancelAt(char here) {
                 if (here == at && core.State() == qelhttp::kClientBusy) {
@@ -95,18 +86,14 @@ protected:
             qelhttp::CloudClientCore& core;
             char at;
         };
-        qelhttp::CloudClientCore core(
-            [&] { return std::make_unique<Engine>(NoDesktop({}), core, at); }, L"stop");
+        qelhttp::CloudClientCore core([&] { return std::make_unique<Engine>(core, at); }, L"");
         core.EnsureRequestObject();
         TestExchange exchange;
-        exchange.url = cloud_.Url(L"/gateway/page");
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round <= 200; ++round) {
+            exchange.url = round < 200 ? cloud_.Url(L"/gateway/page") : L"not an address";
             EXPECT_THROW(core.Exchange(exchange, exchange, exchange.status),
                          qelhttp::qel_operation_canceled);
         }
-        exchange.url = L"not an address"; // its failure is told inside Send
-        EXPECT_THROW(core.Exchange(exchange, exchange, exchange.status),
-                     qelhttp::qel_operation_canceled);
         EXPECT_EQ(cloud_.Count(), 0);
         EXPECT_EQ(exchange.responses, 0);
     }
@@ -423,6 +410,26 @@ TEST_F(HttpEngineTest, ASinkThatThrowsDoesNotEndTheProcess) {
     next.url = cloud_.Url(L"/gateway/page");
     EXPECT_EQ(Run(*engine, next), 0);
     EXPECT_EQ(next.status, 200);
+}
+
+// Why a sink must not call back into its engine: a Cancel that meets a delivery returns only
+// after it, so nothing is delivered once Cancel has returned.
+TEST_F(HttpEngineTest, CancelWaitsForTheDeliveryUnderWay) {
+    struct HeldSink : TestExchange {
+        std::promise<void> entered, cancelling;
+        void OnResponse(int f, int s, const char* data, int length) override {
+            entered.set_value();
+            cancelling.get_future().wait();
+            TestExchange::OnResponse(f, s, data, length);
+        }
+    } exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    auto engine = MakeEngine();
+    ASSERT_EQ(engine->Send(&exchange, &exchange), 0);
+    exchange.entered.get_future().wait();
+    exchange.cancelling.set_value();
+    engine->Cancel();
+    EXPECT_EQ(exchange.responses, 1);
 }
 
 TEST_F(HttpEngineTest, ServerCredentialsAreTriedOnce) {
