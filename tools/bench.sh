@@ -82,9 +82,9 @@ suite_figure="figure: $what) | $(awk -v a="$started" -v b="$ended" 'BEGIN { prin
 # benchmark printed shows as not measured.
 expected=(
   "registration exchanges, printer + cloud|= the flow's"
-  "registration / its floor|< 2"
-  "network search, 64 printers answering after 100 ms, B = |<= 1.15"
-  "network search, 64 printers answering after 100 ms: search / ceil|<= 1.15"
+  "registration / its floor|< 1.8 (serviceY 1.9)"
+  "network search, 64 printers answering after 100 ms, B = |<= 1.35"
+  "network search, 64 printers answering after 100 ms: search / ceil|<= 1.4"
   "cancel latency|<= 100 ms"
   "start to first window|< 300 ms"
   "working set beyond the box with the program's resources|< 3 MB"

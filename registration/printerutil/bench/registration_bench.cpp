@@ -40,7 +40,7 @@ struct Kind {
     // floor stays what the flow needs.
     std::size_t printerCommands;
     std::size_t cloudRequests;
-    double ratioTarget; // see kinds below
+    double ratioTarget; // the median of the runs' registration / floor stays below it
 };
 
 // Every kind ends with the gateway's report: the service's address, the interface's address,
@@ -140,17 +140,19 @@ int main(int argc, char** argv) {
 
         using printerutil::kConnectionSearchedNetwork;
         using printerutil::kConnectionSearchedUsb;
-        // Ratio targets from the spread measured quiet and beside a parallel build (tools/README.md,
-        // benchmarks): the highest median seen, with room for the next run.
+        // Ratio targets from the medians measured quiet and beside a parallel build: 1.05 to 1.50
+        // for auto, serviceA and serviceX, 1.27 to 1.75 for serviceY, whose floor is the
+        // smallest; each low enough that 5 ms more before a printer command (serviceY 2.05) or a
+        // second send of each cloud request (2.04) is missed (tools/README.md, benchmarks).
         const Kind kinds[] = {
-            {L"auto", kConnectionSearchedNetwork, 3, "auto", 0, kReport, 2},
-            {L"serviceA", kConnectionSearchedNetwork, 4, "serviceA", kQelJob, 1 + kReport, 2},
-            {L"serviceA", kConnectionSearchedUsb, 4, "serviceA by USB", kQelJob, 1 + kReport, 2},
+            {L"auto", kConnectionSearchedNetwork, 3, "auto", 0, kReport, 1.8},
+            {L"serviceA", kConnectionSearchedNetwork, 4, "serviceA", kQelJob, 1 + kReport, 1.8},
+            {L"serviceA", kConnectionSearchedUsb, 4, "serviceA by USB", kQelJob, 1 + kReport, 1.8},
             // The printer-ID service once, after a wait that is recorded.
-            {L"serviceX", kConnectionSearchedNetwork, 5, "serviceX", 0, 1 + kReport, 2},
+            {L"serviceX", kConnectionSearchedNetwork, 5, "serviceX", 0, 1 + kReport, 1.8},
             // The printer's connectivity test (passed at once), then the printer-ID service.
-            {L"serviceY", kConnectionSearchedNetwork, 5, "serviceY", 1, 1 + kReport, 2},
-            {L"serviceY", kConnectionSearchedUsb, 5, "serviceY by USB", 1, 1 + kReport, 2}};
+            {L"serviceY", kConnectionSearchedNetwork, 5, "serviceY", 1, 1 + kReport, 1.9},
+            {L"serviceY", kConnectionSearchedUsb, 5, "serviceY by USB", 1, 1 + kReport, 1.9}};
         std::printf("registration through vtqeldevc.dll, the simulated world and cloud, %d runs "
                     "a kind, each followed by its floor: the same printer exchanges through the "
                     "port libraries alone and as many plain WinHTTP exchanges of the same sizes "
