@@ -74,6 +74,7 @@ public:
 private:
     Context* previous_;
 };
+
 int Sha256Digest(std::span<const std::uint8_t> data, Digest& digest, DWORD& system_error) noexcept;
 // Mode 0 copies; mode 4 is AES-128-CBC with PKCS#5 padding under the last 16 bytes of
 // key_material. Ciphertext that is empty or not whole blocks is refused before CryptoAPI.

@@ -193,9 +193,10 @@ int main(int argc, char** argv) {
     qelbench::PrintFigure({"network search, 64 printers answering after 100 ms, B = " +
                                std::to_string(batch) + " at a time: search / its floor",
                            ratio, "", qelbench::Goal::AtMost, kRatioTarget, 3});
-    qelbench::PrintFigure({"network search, 64 printers answering after 100 ms: search / ceil(64 / " +
-                               std::to_string(batch) + ") x 100 ms",
-                           measured / bound, "", qelbench::Goal::AtMost, kBoundTarget, 3});
+    qelbench::PrintFigure(
+        {"network search, 64 printers answering after 100 ms: search / ceil(64 / " +
+             std::to_string(batch) + ") x 100 ms",
+         measured / bound, "", qelbench::Goal::AtMost, kBoundTarget, 3});
     qelbench::PrintFigure({"network search cancel latency", Median(cancels), "ms",
                            qelbench::Goal::AtMost, kCancelTargetMs});
     return qelbench::ExitStatus();
