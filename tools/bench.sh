@@ -11,8 +11,9 @@
 # (cmake/testing/qelbench/figures.h). Everything printed is kept in build/bench/bench.log and
 # build/bench/suite.log; the run's Wine prefix is build/bench/wineprefix, which the tests that
 # run in a prefix of their own copy (tools/own-prefix.sh), so a fresh clone needs nothing else.
-# Ends with 0 when every figure was measured: non-zero when one is missing, a benchmark failed
-# or a test of the suite failed (its time then leaves out what the failed tests did not run).
+# Ends with 0 when every figure was measured and met its target: non-zero when one is missing or
+# missed (a benchmark that prints a missed figure fails its entry), a benchmark failed or a test
+# of the suite failed (its time then leaves out what the failed tests did not run).
 set -euo pipefail
 # shellcheck source=tools/on-error.sh
 . "$(dirname "${BASH_SOURCE[0]}")/on-error.sh"
@@ -80,8 +81,10 @@ suite_figure="figure: $what) | $(awk -v a="$started" -v b="$ended" 'BEGIN { prin
 # Every figure the table must hold, by the start of its name, with its target: one that no
 # benchmark printed shows as not measured.
 expected=(
-  "registration / its floor|< 5"
-  "network search|<= 1.15"
+  "registration exchanges, printer + cloud|= the flow's"
+  "registration / its floor|< 1.8 (serviceY 1.9)"
+  "network search, 64 printers answering after 100 ms, B = |<= 1.35"
+  "network search, 64 printers answering after 100 ms: search / ceil|<= 1.4"
   "cancel latency|<= 100 ms"
   "start to first window|< 300 ms"
   "working set beyond the box with the program's resources|< 3 MB"
@@ -110,6 +113,7 @@ sed -e '/^$/d' -e 's/^figure: //' <<<"$figures" | awk -F ' [|] ' '
       printf "%-" width "s  %14s  %10s  %s\n", what[i], value[i], target[i], verdict[i]
   }'
 if [ "$status" -ne 0 ]; then
-  echo "Not every figure was measured, or a benchmark or test failed (see $log, $suite_log)." >&2
+  echo "Not every figure was measured or met, or a benchmark or test failed (see $log," \
+    "$suite_log)." >&2
 fi
 exit $status

@@ -23,7 +23,7 @@ qel_wine_setup() {
     rm -f "$fifo"
     mkfifo "$fifo"
     qel_step_log="$build/xvfb.log"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$qel_step_log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${QEL_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fifo" >"$qel_step_log" 2>&1 &
     QEL_XVFB_PID=$!
     local num=""
     read -r -t 30 num <"$fifo" || true

@@ -29,6 +29,10 @@ TEST(BenchFigures, LinesCarryValueTargetAndVerdict) {
     for (const auto& c : cases) {
         EXPECT_EQ(qelbench::FigureLine(c.figure), c.line);
     }
+    EXPECT_EQ(qelbench::FigureLine(qelbench::Count{"exchanges, auto", "0 + 3", "0 + 3"}),
+              "figure: exchanges, auto | 0 + 3 | = 0 + 3 | met");
+    EXPECT_EQ(qelbench::FigureLine(qelbench::Count{"exchanges, auto", "0 + 6", "0 + 3"}),
+              "figure: exchanges, auto | 0 + 6 | = 0 + 3 | MISSED");
 }
 
 TEST(BenchFigures, MedianAndMin) {

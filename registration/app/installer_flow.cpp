@@ -56,7 +56,12 @@ void TansuApp::ReopenKeptPage() {
     const std::wstring base = qelwinutil::FindInstalledDeviceUfUrl(options_->GetFirstString(),
                                                                    options_->GetFourthString());
     if (qelwinutil::IsWebPageAddress(base)) {
-        system_.OpenPage(printerutil::MakeResultUrl(base, kept));
+        std::wstring page = printerutil::MakeResultUrl(base, kept);
+        // Joined, a long kept page can pass the address limit: the installer's page still opens.
+        if (!qelwinutil::IsWebPageAddress(page)) {
+            page = base;
+        }
+        system_.OpenPage(page);
     }
 }
 

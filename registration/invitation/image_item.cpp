@@ -47,15 +47,16 @@ SIZE BitmapSize(HBITMAP bitmap) noexcept {
     return {info.bmWidth, info.bmHeight};
 }
 
-HBITMAP GrownCopy(HBITMAP bitmap, int pixelsPerInch) noexcept {
-    const SIZE size = BitmapSize(bitmap);
-    if (size.cx <= 0 || size.cy <= 0) {
-        return nullptr;
-    }
+namespace {
+
+// A 32-bit bitmap of that size, with the source selected into one memory DC and the copy into
+// another; draw(target, source) fills it. Null when any of them cannot be made.
+template <typename Draw>
+HBITMAP DrawnCopy(HBITMAP bitmap, LONG width, LONG height, Draw draw) noexcept {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = qelui::ScaleToDensity(size.cx, pixelsPerInch);
-    info.bmiHeader.biHeight = -qelui::ScaleToDensity(size.cy, pixelsPerInch);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -70,11 +71,39 @@ HBITMAP GrownCopy(HBITMAP bitmap, int pixelsPerInch) noexcept {
     HGDIOBJ previousTarget = ::SelectObject(target.get(), copy.get());
     HGDIOBJ previousSource = ::SelectObject(source.get(), bitmap);
     ::SetStretchBltMode(target.get(), COLORONCOLOR);
-    ::StretchBlt(target.get(), 0, 0, info.bmiHeader.biWidth, -info.bmiHeader.biHeight, source.get(),
-                 0, 0, size.cx, size.cy, SRCCOPY);
+    draw(target.get(), source.get());
     ::SelectObject(source.get(), previousSource);
     ::SelectObject(target.get(), previousTarget);
     return static_cast<HBITMAP>(copy.release());
+}
+
+} // namespace
+
+HBITMAP GrownCopy(HBITMAP bitmap, int pixelsPerInch) noexcept {
+    const SIZE size = BitmapSize(bitmap);
+    if (size.cx <= 0 || size.cy <= 0) {
+        return nullptr;
+    }
+    const int width = qelui::ScaleToDensity(size.cx, pixelsPerInch);
+    const int height = qelui::ScaleToDensity(size.cy, pixelsPerInch);
+    return DrawnCopy(bitmap, width, height, [&](HDC target, HDC source) {
+        ::StretchBlt(target, 0, 0, width, height, source, 0, 0, size.cx, size.cy, SRCCOPY);
+    });
+}
+
+HBITMAP LengthenedCopy(HBITMAP bitmap, int extraRows) noexcept {
+    const SIZE size = BitmapSize(bitmap);
+    if (size.cx <= 0 || size.cy <= 0 || extraRows < 0) {
+        return nullptr;
+    }
+    const int middle = size.cy / 2;
+    return DrawnCopy(bitmap, size.cx, size.cy + extraRows, [&](HDC target, HDC source) {
+        ::BitBlt(target, 0, 0, size.cx, middle, source, 0, 0, SRCCOPY);
+        ::StretchBlt(target, 0, middle, size.cx, extraRows + 1, source, 0, middle, size.cx, 1,
+                     SRCCOPY);
+        ::BitBlt(target, 0, middle + extraRows, size.cx, size.cy - middle, source, 0, middle,
+                 SRCCOPY);
+    });
 }
 
 HBITMAP LoadPngAsHBitmap(const std::wstring& fileName, COLORREF background) noexcept {

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <iterator>
+#include <limits>
 
 #include "invitation/invitation_rules.h"
 #include "printerutil/register_sequence.h"
@@ -34,6 +35,21 @@ void AddStyle(HWND control, LONG_PTR style) noexcept {
 qelinfo::IApplicationInfo& FactsOrNone(qelinfo::IApplicationInfo* facts) {
     static qelinfo::ApplicationInfo none;
     return facts != nullptr ? *facts : none;
+}
+
+// The tallest client area that the work area of the window's monitor holds with the window's
+// frame: how far a longer translation may grow the screen.
+int WorkAreaClientHeight(HWND window) noexcept {
+    RECT outer{};
+    RECT inner{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetWindowRect(window, &outer) || !::GetClientRect(window, &inner) ||
+        !::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return std::numeric_limits<int>::max();
+    }
+    return (monitor.rcWork.bottom - monitor.rcWork.top) -
+           ((outer.bottom - outer.top) - (inner.bottom - inner.top));
 }
 
 // True while a registration runs; cleared on every way out.
@@ -188,7 +204,10 @@ void RegistrationDialog::LayoutControls() {
         return qelui::TextExtent(Item(title ? IDC_INVITATION_TITLE1 : IDC_INVITATION_BODY1),
                                  title ? titleFont_ : bodyFont_, text, wrapWidth);
     };
-    for (const Placement& place : LayoutInvitation(layout_, rows, pixelsPerInch_, measure)) {
+    const InvitationLayout placed =
+        LayoutInvitation(layout_, rows, pixelsPerInch_, measure, WorkAreaClientHeight(dialog));
+    qelui::SetClientSize(dialog, placed.client.cx, placed.client.cy);
+    for (const Placement& place : placed.controls) {
         HWND control = Item(place.id);
         if (place.id == IDC_INVITATION_IMAGE_BUTTON) {
             // Shown or hidden by the button rule; only its place comes from here.
@@ -216,11 +235,18 @@ void RegistrationDialog::LayoutControls() {
         ::SetWindowPos(Item(IDC_INVITATION_IMAGE_BUTTON), HWND_TOP, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         // Its item deletes the bitmap, so it is loaded as the item's own copy.
-        illustrationItems_.emplace_back(
-            dialog,
-            static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(IDB_INVITATION_CARD),
-                                              IMAGE_BITMAP, 0, 0, 0)),
-            IDC_INVITATION_PICTURE, kIllustrationKey);
+        qelwin::unique_hgdiobj card(
+            ::LoadImageW(instance, MAKEINTRESOURCEW(IDB_INVITATION_CARD), IMAGE_BITMAP, 0, 0, 0));
+        if (placed.grownBy > 0) {
+            // The grown card: its plain middle drawn longer, its corners kept.
+            qelwin::unique_hgdiobj longer(
+                LengthenedCopy(static_cast<HBITMAP>(card.get()), placed.grownBy));
+            if (longer) {
+                card = std::move(longer);
+            }
+        }
+        illustrationItems_.emplace_back(dialog, static_cast<HBITMAP>(card.release()),
+                                        IDC_INVITATION_PICTURE, kIllustrationKey);
         cardBrush_.reset();
         shownCard_.reset(GrownCopy(illustrationItems_.back().Bitmap(), pixelsPerInch_));
         if (shownCard_) {

@@ -94,8 +94,22 @@ constexpr CodeRange kInvisibleOrSeparating[] = {
     {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 };
 
-bool IsInvisibleOrSeparating(char32_t c) noexcept {
-    for (const CodeRange& range : kInvisibleOrSeparating) {
+// What shows nothing though it stands in the text: fillers, joiners, selectors, tags and the
+// braille blank (U+2800, added to the property's ranges, which are listed here unmerged).
+// Source: Default_Ignorable_Code_Point in Unicode's DerivedCoreProperties.txt, 15.1 to 17.0.
+constexpr CodeRange kIgnorable[] = {
+    {0xAD, 0xAD},       {0x34F, 0x34F},     {0x61C, 0x61C},     {0x115F, 0x1160},
+    {0x17B4, 0x17B5},   {0x180B, 0x180D},   {0x180E, 0x180E},   {0x180F, 0x180F},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2065, 0x2065},
+    {0x2066, 0x206F},   {0x2800, 0x2800},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+    {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8},   {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0000}, {0xE0001, 0xE0001}, {0xE0002, 0xE001F},
+    {0xE0020, 0xE007F}, {0xE0080, 0xE00FF}, {0xE0100, 0xE01EF}, {0xE01F0, 0xE0FFF},
+};
+
+// Both tables are sorted by their first code point.
+template <std::size_t N> bool InRanges(const CodeRange (&ranges)[N], char32_t c) noexcept {
+    for (const CodeRange& range : ranges) {
         if (c < range.first) {
             return false;
         }
@@ -104,6 +118,10 @@ bool IsInvisibleOrSeparating(char32_t c) noexcept {
         }
     }
     return false;
+}
+
+bool IsInvisibleOrSeparating(char32_t c) noexcept {
+    return InRanges(kInvisibleOrSeparating, c) || InRanges(kIgnorable, c);
 }
 
 bool IsHighSurrogate(wchar_t c) noexcept {

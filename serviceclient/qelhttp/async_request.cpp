@@ -12,7 +12,8 @@ using Holder = std::shared_ptr<AsyncRequest>;
 
 } // namespace
 
-std::shared_ptr<AsyncRequest> AsyncRequest::Attach(HINTERNET request) {
+std::shared_ptr<AsyncRequest> AsyncRequest::Attach(HINTERNET request,
+                                                   std::shared_ptr<ExchangeStop> stop) {
     std::shared_ptr<AsyncRequest> link;
     Holder* holder = nullptr;
     try {
@@ -21,6 +22,7 @@ std::shared_ptr<AsyncRequest> AsyncRequest::Attach(HINTERNET request) {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    link->stop_ = std::move(stop);
     link->context_ = reinterpret_cast<DWORD_PTR>(holder);
     DWORD_PTR context = link->context_;
     const DWORD flags = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
@@ -36,30 +38,23 @@ std::shared_ptr<AsyncRequest> AsyncRequest::Attach(HINTERNET request) {
 }
 
 bool AsyncRequest::Begin() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_ = false;
-    completion_ = {};
-    return !interrupted_;
+    {
+        ExchangeStop::Lock lock = stop_->Hold();
+        done_ = false;
+        completion_ = {};
+    }
+    return !stop_->Requested();
 }
 
 AsyncRequest::Completion AsyncRequest::Await(std::chrono::steady_clock::duration left) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, left, [this] { return done_ || interrupted_; });
-    if (interrupted_) {
+    ExchangeStop::Lock lock = stop_->Hold();
+    if (stop_->WaitFor(lock, left, [this] { return done_; })) {
         return Completion{false, ERROR_WINHTTP_OPERATION_CANCELLED, 0};
     }
     if (!done_) {
         return Completion{false, ERROR_WINHTTP_TIMEOUT, 0};
     }
     return completion_;
-}
-
-void AsyncRequest::Interrupt() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        interrupted_ = true;
-    }
-    changed_.notify_all();
 }
 
 const void* AsyncRequest::KeepBody(const void* data, DWORD length) {
@@ -69,11 +64,11 @@ const void* AsyncRequest::KeepBody(const void* data, DWORD length) {
 
 void AsyncRequest::Complete(const Completion& completion) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        ExchangeStop::Lock lock = stop_->Hold();
         done_ = true;
         completion_ = completion;
     }
-    changed_.notify_all();
+    stop_->Wake();
 }
 
 void CALLBACK AsyncRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info,

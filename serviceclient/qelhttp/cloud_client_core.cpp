@@ -32,11 +32,20 @@ int CloudClientCore::SetState(int newState) {
 }
 
 void CloudClientCore::RequestCancel() {
-    // The state word is the one record of a cancel: whoever finds the client busy ends its
-    // exchange. Busy is set only after the engine exists, so the engine is there to cancel.
-    if (state_.exchange(kClientCancelRequested) == kClientBusy) {
-        request_->Cancel();
+    // A busy client has an exchange, sent or about to be: its stop holds whenever the send
+    // comes. Any other state is the next check's to throw.
+    std::lock_guard<std::mutex> lock(stopLock_);
+    if (state_.exchange(kClientCancelRequested) == kClientBusy && stop_) {
+        stop_->Request();
     }
+}
+
+std::shared_ptr<ExchangeStop> CloudClientCore::MarkBusy() {
+    auto stop = std::make_shared<ExchangeStop>();
+    std::lock_guard<std::mutex> lock(stopLock_);
+    CheckCancel(kClientBusy);
+    stop_ = stop;
+    return stop;
 }
 
 void CloudClientCore::EnsureRequestObject() {
@@ -59,15 +68,10 @@ void CloudClientCore::EnsureRequestObject() {
 
 void CloudClientCore::Exchange(IHttpRequestParam& param, IHttpRequestResponse& sink,
                                const int& status) {
-    CheckCancel(kClientBusy);
+    std::shared_ptr<ExchangeStop> stop = MarkBusy();
     int result = request_->Open();
     if (result == 0) {
-        result = request_->Send(&param, &sink);
-    }
-    // A cancel between the busy mark and the send found no exchange yet (and Send starts with
-    // a clean engine): it is ended here instead.
-    if (state_.load() == kClientCancelRequested) {
-        request_->Cancel();
+        result = request_->Send(&param, &sink, std::move(stop));
     }
     request_->Wait();
     CheckCancel(kClientIdle);

@@ -17,12 +17,9 @@ namespace {
 using Deadline = AsyncRequest::Deadline;
 using Clock = std::function<Deadline()>;
 
-// An available count no answer of ours comes near: Wine reports 4 294 967 295 for an answer
-// reset inside its head, and its read then faults.
-constexpr DWORD kImpossibleAvailable = 0x80000000u;
-
 // Starts one asynchronous call and waits for its completion, at most until the deadline (on
-// the engine's clock). Nothing starts once the exchange was cancelled.
+// the engine's clock). Nothing starts once the exchange's stop was requested: not the first
+// send, nor the one after the proxy prompt handed back.
 template <typename Start>
 AsyncRequest::Completion Call(AsyncRequest& link, const Clock& clock, Deadline deadline,
                               Start start) {
@@ -98,9 +95,9 @@ bool QueryContentLength(HINTERNET request, unsigned long long& length) {
 }
 
 // Reads the whole body, in pieces of the link's buffer. A read that fails or outlasts the
-// deadline, an impossible count, a body shorter or longer than announced, or a chunked body
-// whose connection closed before its last chunk is a failed read, with the error kept: a cut
-// body must never pass as a complete answer.
+// deadline, a body shorter or longer than announced, or a chunked body whose connection closed
+// before its last chunk is a failed read, with the error kept: a cut body must never pass as a
+// complete answer.
 bool ReadBody(HINTERNET request, AsyncRequest& link, const Clock& clock, Deadline deadline,
               bool expectBody, std::string& body, DWORD& error) {
     body.clear();
@@ -110,7 +107,7 @@ bool ReadBody(HINTERNET request, AsyncRequest& link, const Clock& clock, Deadlin
             return ::WinHttpQueryDataAvailable(request, nullptr) != FALSE;
         });
         error = available.ok ? ERROR_WINHTTP_INVALID_SERVER_RESPONSE : available.error;
-        if (!available.ok || available.bytes >= kImpossibleAvailable) {
+        if (!available.ok) {
             return false;
         }
         if (available.bytes == 0) {
@@ -188,10 +185,6 @@ HttpRequestImpl::Outcome HttpRequestImpl::RunExchange(HINTERNET request, AsyncRe
             if (!provided) {
                 break; // the user cancelled the prompt: the exchange ends with the last status
             }
-        }
-        // Also where the prompt hands back: a cancel or close while it was up sends nothing.
-        if (cancel_.load() != 0) {
-            return Outcome{1, 0, {}, ERROR_WINHTTP_OPERATION_CANCELLED};
         }
         if (clock() >= deadline) {
             return Outcome{1, 0, {}, ERROR_WINHTTP_TIMEOUT};

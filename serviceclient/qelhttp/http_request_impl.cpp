@@ -88,7 +88,6 @@ void HttpRequestImpl::CloseHandles() {
         worker_.join();
     }
     request_.reset();
-    ReplaceLink(nullptr);
     connection_.reset();
     session_.reset();
 }
@@ -99,19 +98,30 @@ void HttpRequestImpl::JoinWorker() {
     }
 }
 
-int HttpRequestImpl::Send(IHttpRequestParam* param, IHttpRequestResponse* sink) {
+int HttpRequestImpl::Send(IHttpRequestParam* param, IHttpRequestResponse* sink,
+                          std::shared_ptr<ExchangeStop> stop) {
     if (param == nullptr) {
         return 1;
     }
     // One exchange at a time: an earlier worker has finished (or is about to) by now.
     JoinWorker();
+    try {
+        if (!stop) {
+            stop = std::make_shared<ExchangeStop>();
+        }
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    {
+        // Taken as it is: a stop requested before the send holds for this exchange.
+        std::lock_guard<std::mutex> lock(deliveryLock_);
+        stop_ = std::move(stop);
+    }
     if (!session_ && !OpenWinHttpSession()) {
         return 1;
     }
     SetTimeouts();
-    cancel_.exchange(0);
     request_.reset();
-    ReplaceLink(nullptr);
     connection_.reset();
 
     try {
@@ -141,10 +151,9 @@ int HttpRequestImpl::Send(IHttpRequestParam* param, IHttpRequestResponse* sink) 
     parts.dwUrlPathLength = kAddressBufferChars;
     if (!::WinHttpCrackUrl(url, 0, 0, &parts)) {
         // An address that cannot be parsed is a failed exchange, told at once.
-        lastError_.store(::GetLastError());
-        if (sink_ != nullptr) {
-            sink_->OnResponse(1, 0, "", 0);
-        }
+        const DWORD error = ::GetLastError();
+        lastError_.store(error);
+        Deliver(Outcome{1, 0, {}, error});
         return 0;
     }
 
@@ -155,29 +164,19 @@ int HttpRequestImpl::Send(IHttpRequestParam* param, IHttpRequestResponse* sink) 
                                             nullptr, WINHTTP_NO_REFERER,
                                             WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
     }
+    std::shared_ptr<AsyncRequest> link;
     if (request_) {
         // Waiting for the answer's headers has a time-out of its own; it gets the same value,
         // so a silent server ends the exchange after the receive time-out too.
         DWORD timeout = static_cast<DWORD>(options_.timeoutMs);
         ::WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &timeout,
                            sizeof(timeout));
-        ReplaceLink(AsyncRequest::Attach(request_.get()));
+        link = AsyncRequest::Attach(request_.get(), stop_);
     }
-    std::shared_ptr<AsyncRequest> link = CurrentLink();
     if (!link || !StartWorker(request_.get(), std::move(link))) {
         return 1;
     }
     return 0;
-}
-
-void HttpRequestImpl::ReplaceLink(std::shared_ptr<AsyncRequest> link) {
-    std::lock_guard<std::mutex> lock(linkLock_);
-    link_ = std::move(link);
-}
-
-std::shared_ptr<AsyncRequest> HttpRequestImpl::CurrentLink() {
-    std::lock_guard<std::mutex> lock(linkLock_);
-    return link_;
 }
 
 bool HttpRequestImpl::StartWorker(HINTERNET request, std::shared_ptr<AsyncRequest> link) {
@@ -190,14 +189,11 @@ bool HttpRequestImpl::StartWorker(HINTERNET request, std::shared_ptr<AsyncReques
 }
 
 void HttpRequestImpl::Cancel() {
-    {
-        // Waits for an outcome being delivered at this moment; none is delivered after it.
-        std::lock_guard<std::mutex> lock(deliveryLock_);
-        cancel_.exchange(1);
-    }
-    // The worker stops waiting for WinHTTP: nobody takes the outcome of a cancelled exchange.
-    if (std::shared_ptr<AsyncRequest> link = CurrentLink()) {
-        link->Interrupt();
+    // Waits for an outcome being delivered at this moment; none is delivered after it. The
+    // worker's waits wake on the stop: nobody takes the outcome of a cancelled exchange.
+    std::lock_guard<std::mutex> lock(deliveryLock_);
+    if (stop_) {
+        stop_->Request();
     }
 }
 
@@ -214,15 +210,20 @@ void HttpRequestImpl::Worker(HINTERNET request, std::shared_ptr<AsyncRequest> li
         outcome = Outcome{};
     }
     lastError_.store(outcome.failed != 0 ? outcome.error : 0);
+    Deliver(outcome);
+}
+
+void HttpRequestImpl::Deliver(const Outcome& outcome) noexcept {
     std::lock_guard<std::mutex> lock(deliveryLock_);
-    if (cancel_.load() == 0 && sink_ != nullptr) {
-        try {
-            sink_->OnResponse(outcome.failed, outcome.status, outcome.body.data(),
-                              static_cast<int>(outcome.body.size()));
-        } catch (...) {
-            // A sink that cannot take the outcome (no memory for a copy of the body) keeps
-            // what it had; nothing may leave the worker thread.
-        }
+    if (stop_->Requested() || sink_ == nullptr) {
+        return;
+    }
+    try {
+        sink_->OnResponse(outcome.failed, outcome.status, outcome.body.data(),
+                          static_cast<int>(outcome.body.size()));
+    } catch (...) {
+        // A sink that cannot take the outcome (no memory for a copy of the body) keeps what it
+        // had; nothing may leave the worker thread.
     }
 }
 

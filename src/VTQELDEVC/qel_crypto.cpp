@@ -29,6 +29,27 @@ int MapToPlusMinus(int result) {
     return result == kOk ? 0 : -1;
 }
 
+thread_local Context* t_context = nullptr;
+
+// The context of the thread's UseContext, or else one of the call's own.
+class CallProvider {
+public:
+    explicit CallProvider(DWORD& system_error) noexcept {
+        if (t_context != nullptr) {
+            handle_ = t_context->Get(system_error);
+        } else {
+            own_ = AcquireAesProvider(system_error);
+            handle_ = own_.get();
+        }
+    }
+    HCRYPTPROV get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != 0; }
+
+private:
+    unique_hcryptprov own_;
+    HCRYPTPROV handle_ = 0;
+};
+
 } // namespace
 
 std::span<const std::uint8_t> AsBytes(std::string_view text) {
@@ -65,6 +86,23 @@ unique_hcryptprov AcquireAesProvider(DWORD& system_error) noexcept {
     return provider;
 }
 
+HCRYPTPROV Context::Get(DWORD& system_error) noexcept {
+    if (provider_) {
+        system_error = 0;
+    } else {
+        provider_ = AcquireAesProvider(system_error);
+    }
+    return provider_.get();
+}
+
+UseContext::UseContext(Context& context) noexcept : previous_(t_context) {
+    t_context = &context;
+}
+
+UseContext::~UseContext() {
+    t_context = previous_;
+}
+
 int Sha256Digest(std::span<const std::uint8_t> data, Digest& digest, DWORD& system_error) noexcept {
     if (data.data() == nullptr && !data.empty()) {
         return kBadBuffer;
@@ -72,7 +110,7 @@ int Sha256Digest(std::span<const std::uint8_t> data, Digest& digest, DWORD& syst
     if (data.size() > MAXDWORD) {
         return kBadBuffer;
     }
-    auto provider = AcquireAesProvider(system_error);
+    const CallProvider provider(system_error);
     if (!provider) {
         return kCryptoApiFailed;
     }
@@ -114,7 +152,7 @@ int AesCbcCrypt(bool encrypt, std::span<const std::uint8_t> data, std::uint32_t 
     if (data.size() > MAXDWORD - kBlock) {
         return kBadBuffer;
     }
-    auto provider = AcquireAesProvider(system_error);
+    const CallProvider provider(system_error);
     if (!provider) {
         return kCryptoApiFailed;
     }

@@ -48,6 +48,33 @@ std::string ChallengeKeyText(std::string_view key_text);
 std::string CipherKeyText(std::string_view key_text);
 
 unique_hcryptprov AcquireAesProvider(DWORD& system_error) noexcept;
+
+// One CryptoAPI context for a run of digests and ciphers, acquired at their first need and kept
+// until Release: acquiring one costs more under Wine than the digest it serves, and one qel job
+// makes some forty digests and ciphers.
+class Context {
+public:
+    // The held context, acquired first when there is none; 0 with system_error set on failure.
+    HCRYPTPROV Get(DWORD& system_error) noexcept;
+    void Release() noexcept { provider_.reset(); }
+
+private:
+    unique_hcryptprov provider_;
+};
+
+// While it lives, the digests and ciphers made on this thread use the context (the calls made
+// outside one acquire a context each). Scopes nest; the inner one wins.
+class UseContext {
+public:
+    explicit UseContext(Context& context) noexcept;
+    ~UseContext();
+    UseContext(const UseContext&) = delete;
+    UseContext& operator=(const UseContext&) = delete;
+
+private:
+    Context* previous_;
+};
+
 int Sha256Digest(std::span<const std::uint8_t> data, Digest& digest, DWORD& system_error) noexcept;
 // Mode 0 copies; mode 4 is AES-128-CBC with PKCS#5 padding under the last 16 bytes of
 // key_material. Ciphertext that is empty or not whole blocks is refused before CryptoAPI.

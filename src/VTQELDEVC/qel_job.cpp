@@ -35,6 +35,7 @@ void QelJob::Forget() noexcept {
     key_text_.clear();
     challenge_.clear();
     job_values_.clear();
+    crypto_.Release();
 }
 
 std::string QelJob::JobId() const {
@@ -44,6 +45,7 @@ std::string QelJob::JobId() const {
 
 int QelJob::Select(CVTMPUCom& port, const wchar_t* address, int portType) {
     Forget();
+    const crypto::UseContext use(crypto_);
     // A port left open by an earlier selection would refuse the new one.
     port.Close();
     if (OpenTarget(port, address, portType, kDevicePortIndex) != 0) {
@@ -158,6 +160,7 @@ int QelJob::GetRegisteredId(CVTMPUCom& port, std::string* id) {
     if (!open()) {
         return VTESDEV_FAILED;
     }
+    const crypto::UseContext use(crypto_);
     std::string document;
     std::string ids;
     if (!MakeGetIdDocument(&document)) {
@@ -191,6 +194,7 @@ int QelJob::CreateId(CVTMPUCom& port, const CreateIdRequest& request, std::strin
     if (!open()) {
         return VTESDEV_FAILED;
     }
+    const crypto::UseContext use(crypto_);
     std::string url;
     std::string refresh;
     std::string access;

@@ -10,6 +10,7 @@
 #include "command_exchange.h"
 #include "command_xml.h"
 #include "port_control.h"
+#include "qel_crypto.h"
 #include "requests.h"
 
 #include <vtqeldevc/vtqeldevc.h>
@@ -44,7 +45,8 @@ public:
     // nothing is sent and 2 returned.
     int End(CVTMPUCom& port);
 
-    // Forgets the job values, the key text and the challenge.
+    // Forgets the job values, the key text and the challenge, and releases the job's crypto
+    // context.
     void Forget() noexcept;
 
     bool open() const noexcept { return !job_values_.empty(); }
@@ -69,6 +71,9 @@ private:
     std::string key_text_;
     PairList challenge_;
     PairList job_values_;
+    // One context from the challenge answer to the job's end, for every digest and cipher of the
+    // job's steps.
+    crypto::Context crypto_;
 };
 
 } // namespace vtqeldevc

@@ -23,6 +23,8 @@ int VTESDevLib::DoInitialize() {
 }
 
 int VTESDevLib::DoTerminate() noexcept {
+    // A job left open dies with its port library; its crypto context goes with it.
+    job_.Forget();
     port_->UnloadPortLib();
     uns_.Release();
     wus_.Release();

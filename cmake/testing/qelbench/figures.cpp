@@ -16,6 +16,14 @@ std::string WithUnit(std::string number, const std::string& unit) {
     return unit.empty() ? number : number + " " + unit;
 }
 
+bool anyMissed = false;
+
+void PrintLine(const std::string& line, bool met) {
+    anyMissed = anyMissed || !met;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 bool Met(const Figure& figure) {
@@ -43,8 +51,24 @@ std::string FigureLine(const Figure& figure) {
 }
 
 void PrintFigure(const Figure& figure) {
-    std::printf("%s\n", FigureLine(figure).c_str());
-    std::fflush(stdout);
+    PrintLine(FigureLine(figure), Met(figure));
+}
+
+bool Met(const Count& count) {
+    return count.seen == count.expected;
+}
+
+std::string FigureLine(const Count& count) {
+    return "figure: " + count.what + " | " + count.seen + " | = " + count.expected + " | " +
+           (Met(count) ? "met" : "MISSED");
+}
+
+void PrintFigure(const Count& count) {
+    PrintLine(FigureLine(count), Met(count));
+}
+
+int ExitStatus() {
+    return anyMissed ? 1 : 0;
 }
 
 double Median(std::vector<double> values) {

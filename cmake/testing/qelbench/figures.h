@@ -1,5 +1,6 @@
 // What every benchmark hands to tools/bench.sh: besides its own detail, one "figure:" line per
-// figure, with the target beside it. Benchmarks print figures; nothing here passes or fails.
+// figure, with the target beside it, and an exit status that tells whether every figure printed
+// met its target, so that a missed one fails the benchmark's entry.
 #pragma once
 
 #include <string>
@@ -30,6 +31,21 @@ bool Met(const Figure& figure);
 std::string FigureLine(const Figure& figure);
 // Writes the line to standard output at once, so a benchmark that dies later keeps it.
 void PrintFigure(const Figure& figure);
+
+// A count that the program must make exactly, such as the exchanges a flow is specified with:
+// "figure: <what> | <seen> | = <expected> | met" (or "MISSED"), met when the texts are equal.
+struct Count {
+    std::string what;
+    std::string seen;
+    std::string expected;
+};
+bool Met(const Count& count);
+std::string FigureLine(const Count& count);
+void PrintFigure(const Count& count);
+
+// 0 when every figure printed so far met its target, else 1: what a benchmark's main returns
+// once it has printed its figures.
+int ExitStatus();
 
 // The middle value (the upper of the two middle ones for an even count); 0 for none.
 double Median(std::vector<double> values);

@@ -140,5 +140,5 @@ int main(int argc, char** argv) {
     qelbench::PrintFigure({"working set beyond the box with the program's resources (themed)",
                            qelbench::Median(beyondThemedMb), "MB", qelbench::Goal::Below,
                            kBeyondThemedTargetMb});
-    return 0;
+    return qelbench::ExitStatus();
 }

@@ -180,6 +180,8 @@ TEST(LaunchTable, EveryInstallerAndLauncherStartRunsToItsEnd) {
          launcherCaption.c_str(), 1, "UREG_AUTO", L"", kEarlier},
         {L"-Preply", L"-OB", "", 0, 0, {}, none, 0, "", kUfUrl, L"", 1, kept},
         {L"-Preply", L"-OB", "", 0, 0, {}, none, 0, "", kUfUrl, L"", 2, kept.substr(0, 1519)},
+        // A kept page that opens alone but not joined to the installer's: the installer's opens.
+        {L"-Preply", L"-OB", "", 0, 0, {}, none, 0, "", kUfUrl, L"", 1, kept.substr(0, 2040)},
     };
     // clang-format on
     for (const Row& row : qeltest::RowsOfThisPart(rows)) {

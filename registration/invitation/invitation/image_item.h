@@ -24,6 +24,10 @@ SIZE BitmapSize(HBITMAP bitmap) noexcept;
 // null for a null bitmap or when the copy cannot be made.
 HBITMAP GrownCopy(HBITMAP bitmap, int pixelsPerInch) noexcept;
 
+// A copy of the bitmap `extraRows` rows taller (the caller owns it): its middle row repeated,
+// so a frame or a card keeps its corners; null for a null bitmap or when it cannot be made.
+HBITMAP LengthenedCopy(HBITMAP bitmap, int extraRows) noexcept;
+
 class ImageItem {
 public:
     // Takes the bitmap (which may be null: the item then draws nothing).

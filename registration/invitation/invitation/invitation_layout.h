@@ -1,12 +1,13 @@
 // Where the invitation screen puts its controls, in pixels of its client area (790 x 530 at 96
-// pixels per inch, grown with the density like everything in it): a pure function of the layout,
-// the content rows, the display's pixels per inch and a measure of the body text, so every
-// layout can be checked without a window.
+// pixels per inch, grown with the density like everything in it, taller where its texts need it):
+// a pure function of the layout, the content rows, the display's pixels per inch and a measure of
+// the body text, so every layout can be checked without a window.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,25 @@ enum class TextFont { kTitle, kBody };
 // wrapWidth is 0, else broken into lines of at most wrapWidth pixels as its control breaks it.
 using MeasureText = std::function<SIZE(TextFont font, const std::wstring& text, int wrapWidth)>;
 
+// The client area the layout needs and every control's place in it.
+struct InvitationLayout {
+    SIZE client;
+    std::vector<Placement> controls;
+    int grownBy = 0; // how far the screen grew, in pixels of the 96-pixels-per-inch design
+};
+
 // Every control the layouts place, in this order: the banner, the picture area of the button
 // layout, title, image and body of the first and of the second row, the image button, the
 // separator, Skip and Register. Rows past the content are hidden; only the first two rows of
 // content are shown. The image button is placed by the button layout and hidden by the others.
 // A title or body that needs more lines than its place holds (a longer translation) grows
 // downward and moves what stands below it in its column by as much; the button layout's body
-// grows into the card's margin when it then fits whole on the card.
-std::vector<Placement> LayoutInvitation(LayoutKind kind, const std::vector<ContentRow>& rows,
-                                        int pixelsPerInch, const MeasureText& measure);
+// grows into the card's margin when it then fits whole on the card. Content that then passes
+// the separator (the card's margin) grows the screen: its height, the card, and the separator
+// and buttons moved down by as much, up to maxClientHeight (what the work area holds). Past
+// that, the lowest body is cut by whole lines, each keeping its first.
+InvitationLayout LayoutInvitation(LayoutKind kind, const std::vector<ContentRow>& rows,
+                                  int pixelsPerInch, const MeasureText& measure,
+                                  int maxClientHeight = std::numeric_limits<int>::max());
 
 } // namespace qelinvitation

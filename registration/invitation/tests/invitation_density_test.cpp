@@ -1,9 +1,10 @@
 // Every screen (each invitation layout, every other dialog and every box) in each language of the
 // build at 96 and 144 pixels per inch (the density injected, the display's being fixed when Wine
-// started): every control inside it, no two texts overlapping, each text fitting its control in
-// the control's font. Each invitation layout grows with its fonts, every control stays inside
-// the screen and clear of the others, the pictures grow with their controls and the texts on the
-// card show the card; a picture of each goes to the test artifacts.
+// started), and the invitation and the agreement in the pseudo-translation XX (texts three times
+// as long) at 96 and 192: every control inside it, no two texts overlapping, each text fitting its
+// control in the control's font. Each invitation layout grows with its fonts, every control stays
+// inside the screen and clear of the others, the pictures grow with their controls and the texts on
+// the card show the card; a picture of each goes to the test artifacts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "ui/message_box.h"
 #include "wifi/screen_recovery.h"
 #include "win/gdiplus_session.h"
+#include "win/module_path.h"
 
 namespace {
 
@@ -39,8 +41,15 @@ class InvitationDensityTest : public qeltest::MachineKeySandbox,
 protected:
     void SetUp() override {
         MachineKeySandbox::SetUp();
-        ASSERT_TRUE(texts_.Load(std::get<0>(GetParam())));
+        // The pseudo-translation lies in the build tree, away from the programs' folder.
+        ASSERT_TRUE(Pseudo()
+                        ? texts_.LoadFrom(
+                              qelwin::JoinPath(qelwin::ThisModuleFolder(), L"..\\pseudo"), kPseudo)
+                        : texts_.Load(std::get<0>(GetParam())));
     }
+
+    static constexpr const wchar_t* kPseudo = L"XX";
+    bool Pseudo() const { return std::wstring(std::get<0>(GetParam())) == kPseudo; }
 
     qelinfo::IllustrationInfo Entry(const wchar_t* picture, int title, int body) const {
         return {picture, texts_.LoadText(title), texts_.LoadText(body)};
@@ -114,6 +123,11 @@ TEST_P(InvitationDensityTest, EveryScreenHoldsItsTexts) {
     const auto [language, density] = GetParam();
     const qelui::ScopedPixelsPerInch dpi(density);
     for (const Case& c : cases) {
+        // The pseudo-translation's texts, three times as long, hold the screens that lay their
+        // texts out to fit them: the invitation and the agreement.
+        if (Pseudo() && c.open && std::wstring(c.screenshot) != L"agreement") {
+            continue;
+        }
         SCOPED_TRACE(testing::Message() << c.screenshot << " " << language << " " << density);
         qelhttp::testing::FakeApplicationInfo facts;
         facts.deviceName = L"VZ Printer 500";
@@ -141,7 +155,9 @@ TEST_P(InvitationDensityTest, EveryScreenHoldsItsTexts) {
             }
             const SIZE client = v.ClientSize();
             EXPECT_EQ(client.cx, qelinvitation::InvitationClientSize(density).cx);
-            EXPECT_EQ(client.cy, qelinvitation::InvitationClientSize(density).cy);
+            // Longer texts may grow it; the shipped languages keep it as drawn.
+            const LONG drawn = qelinvitation::InvitationClientSize(density).cy;
+            EXPECT_TRUE(Pseudo() ? client.cy >= drawn : client.cy == drawn) << client.cy;
             qeltest::ExpectFont(v, IDC_INVITATION_BODY1, 11, FW_NORMAL);
             qeltest::ExpectFont(v, IDC_INVITATION_REGISTER, 10, FW_NORMAL);
             EXPECT_EQ(qeltest::LayoutFaults(qeltest::ShownLayout(v),
@@ -177,5 +193,7 @@ TEST_P(InvitationDensityTest, EveryScreenHoldsItsTexts) {
 
 INSTANTIATE_TEST_SUITE_P(EachLanguageAt96And144PixelsPerInch, InvitationDensityTest,
                          testing::Combine(testing::Values(L"EN", L"DE"), testing::Values(96, 144)));
+INSTANTIATE_TEST_SUITE_P(PseudoTranslationAt96And192PixelsPerInch, InvitationDensityTest,
+                         testing::Combine(testing::Values(L"XX"), testing::Values(96, 192)));
 
 } // namespace

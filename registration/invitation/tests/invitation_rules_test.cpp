@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,11 +83,15 @@ TEST(InvitationRules, ButtonTextsAndLayoutByRegionServiceAreaAndAgreement) {
     EXPECT_EQ(CaptionText(L""), 10001);
 }
 
-// Text 10 pixels a character wide and lineHeight high, as a body font might measure it; wrapped,
-// one line: the layouts' own heights hold it.
-MeasureText FakeMeasure(int lineHeight) {
-    return [lineHeight](TextFont, const std::wstring& text, int wrapWidth) {
-        return SIZE{wrapWidth > 0 ? wrapWidth : static_cast<LONG>(10 * text.size()), lineHeight};
+// Text `width` pixels a character wide and lineHeight high; wrapped, as many lines as that width
+// needs (a character may stand at any line's end).
+MeasureText FakeMeasure(int lineHeight, LONG width = 10) {
+    return [=](TextFont, const std::wstring& text, int wrapWidth) {
+        const LONG line = width * static_cast<LONG>(text.size());
+        if (wrapWidth <= 0 || line <= wrapWidth) {
+            return SIZE{line, lineHeight};
+        }
+        return SIZE{wrapWidth, (line + wrapWidth - 1) / wrapWidth * lineHeight};
     };
 }
 
@@ -98,22 +103,23 @@ Placement Hidden(int id) {
     return {id, 0, 0, 0, 0, false};
 }
 
-// The placements every layout ends with, and the ones it starts with (at 120 pixels per inch
-// when at120).
+// The placements every layout ends with (moved down by `down` pixels of the design), and the
+// ones it starts with (at 120 pixels per inch when at120).
 std::vector<Placement> Layout(Placement picture, std::vector<Placement> rows, Placement button,
-                              bool at120 = false) {
+                              bool at120 = false, int down = 0) {
     std::vector<Placement> all{{IDC_INVITATION_BANNER, 0, 0, at120 ? 988 : 790, at120 ? 50 : 40},
                                picture};
     all.insert(all.end(), rows.begin(), rows.end());
     all.push_back(button);
+    const auto y = [&](int design) { return ::MulDiv(design + down, at120 ? 120 : 96, 96); };
     if (at120) {
-        all.push_back({IDC_SEPARATOR, 0, 575, 988, 1});
-        all.push_back({IDC_INVITATION_SKIP, 415, 604, 263, 31});
-        all.push_back({IDC_INVITATION_REGISTER, 694, 604, 263, 31});
+        all.push_back({IDC_SEPARATOR, 0, y(460), 988, 1});
+        all.push_back({IDC_INVITATION_SKIP, 415, y(483), 263, 31});
+        all.push_back({IDC_INVITATION_REGISTER, 694, y(483), 263, 31});
     } else {
-        all.push_back({IDC_SEPARATOR, 0, 460, 790, 1});
-        all.push_back({IDC_INVITATION_SKIP, 332, 483, 210, 25});
-        all.push_back({IDC_INVITATION_REGISTER, 555, 483, 210, 25});
+        all.push_back({IDC_SEPARATOR, 0, y(460), 790, 1});
+        all.push_back({IDC_INVITATION_SKIP, 332, y(483), 210, 25});
+        all.push_back({IDC_INVITATION_REGISTER, 555, y(483), 210, 25});
     }
     return all;
 }
@@ -131,7 +137,6 @@ TEST(InvitationLayout, EveryLayoutPlacesItsControlsInPixels) {
     const Placement noPicture = Hidden(IDC_INVITATION_PICTURE);
     const Placement noButton = Hidden(IDC_INVITATION_IMAGE_BUTTON);
     const Placement card{IDC_INVITATION_PICTURE, 0, 40, 790, 420};
-    const Placement card120{IDC_INVITATION_PICTURE, 0, 50, 988, 525};
     struct Case {
         const char* name;
         LayoutKind kind;
@@ -139,11 +144,12 @@ TEST(InvitationLayout, EveryLayoutPlacesItsControlsInPixels) {
         int dpi;
         int lineHeight;
         std::vector<Placement> expected;
+        int grownBy = 0; // pixels of the design
     } const cases[] = {
         {"button layout with its illustration: the text starts 12 below the button and ends 12 "
          "above the card's edge",
          kButton,
-         {{L"t", Chars(500), true}},
+         {{L"t", Chars(100), true}},
          96,
          15,
          Layout(card,
@@ -152,19 +158,20 @@ TEST(InvitationLayout, EveryLayoutPlacesItsControlsInPixels) {
                               {IDC_INVITATION_BODY1, 30, 418, 730, 30}}),
                 {IDC_INVITATION_IMAGE_BUTTON, 272, 346, 246, 60})},
         {"button layout at 120 without a picture, two rows; the button follows the last and the "
-         "second text has no room left on the card",
+         "second text, with no room left on the card, grows it",
          kButton,
          {{L"t", L"b", false}, {L"u", L"c", true}},
          120,
          19,
-         Layout(card120,
+         Layout({IDC_INVITATION_PICTURE, 0, 50, 988, 548},
                 FirstRowThen({{IDC_INVITATION_TITLE1, 38, 65, 913, 40},
                               Hidden(IDC_INVITATION_IMAGE1),
                               {IDC_INVITATION_BODY1, 38, 523, 913, 37}},
                              {{IDC_INVITATION_TITLE2, 38, 105, 913, 40},
                               {IDC_INVITATION_IMAGE2, 0, 145, 988, 328},
-                              {IDC_INVITATION_BODY2, 38, 563, 913, 0}}),
-                {IDC_INVITATION_IMAGE_BUTTON, 340, 473, 308, 75}, true)},
+                              {IDC_INVITATION_BODY2, 38, 563, 913, 19}}),
+                {IDC_INVITATION_IMAGE_BUTTON, 340, 473, 308, 75}, true, 18),
+         18},
         {"two columns at 96: step 25, body lines of 334 pixels",
          kTwoColumn,
          {{L"t", Chars(67), true}, {L"u", Chars(10), false}},
@@ -242,17 +249,64 @@ TEST(InvitationLayout, EveryLayoutPlacesItsControlsInPixels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LayoutInvitation(c.kind, c.rows, c.dpi, FakeMeasure(c.lineHeight)), c.expected);
+        const InvitationLayout placed =
+            LayoutInvitation(c.kind, c.rows, c.dpi, FakeMeasure(c.lineHeight));
+        EXPECT_EQ(placed.controls, c.expected);
+        EXPECT_EQ(placed.grownBy, c.grownBy);
+        EXPECT_EQ(placed.client.cy, ::MulDiv(530 + c.grownBy, c.dpi, 96));
+    }
+}
+
+// Controls outside the screen or over one another; the banner and the card lie under the rest.
+std::vector<std::string> Faults(const InvitationLayout& layout) {
+    qelui::PixelLayout shown{layout.client, {}};
+    std::vector<int> apart;
+    for (const Placement& p : layout.controls) {
+        if (p.shown) {
+            shown.controls.push_back({p.id, p.x, p.y, p.width, p.height});
+            if (p.id != IDC_INVITATION_BANNER && p.id != IDC_INVITATION_PICTURE) {
+                apart.push_back(p.id);
+            }
+        }
+    }
+    return qeltest::LayoutFaults(shown, apart);
+}
+
+// Content longer than the screen holds grows it (card, separator and buttons moved down) within
+// the work area; past that the lowest body is cut by whole lines of 15, never below its first.
+TEST(InvitationLayout, LongerContentGrowsTheScreenWithinTheWorkArea) {
+    const int kAny = std::numeric_limits<int>::max();
+    struct Case {
+        LayoutKind kind;
+        std::vector<ContentRow> rows;
+        int maxClientHeight;
+        int grownBy;
+        int body1, body2; // heights
+    } const cases[] = {
+        {kButton, {{L"t", Chars(700), true}}, kAny, 120, 150, 0},
+        {kButton, {{L"t", Chars(700), true}}, 600, 60, 90, 0},
+        {kButton, {{L"t", Chars(700), true}}, 500, 0, 15, 0}, // the first line, in a low area
+        {kTwoColumn, {{L"t", Chars(200), true}, {L"u", Chars(700), false}}, kAny, 111, 90, 315},
+        {kTwoColumn, {{L"t", Chars(200), true}, {L"u", Chars(700), false}}, 560, 21, 90, 225},
+        {kList, {{Chars(80), Chars(1000), false}, {L"u", Chars(900), true}}, 600, 57, 210, 165},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " in " << c.maxClientHeight);
+        const InvitationLayout placed =
+            LayoutInvitation(c.kind, c.rows, 96, FakeMeasure(15), c.maxClientHeight);
+        EXPECT_EQ(placed.grownBy, c.grownBy);
+        EXPECT_EQ(placed.client.cy, 530 + c.grownBy);
+        EXPECT_EQ(placed.controls[4].height, c.body1);
+        EXPECT_EQ(placed.controls[7].height, c.body2);
+        EXPECT_EQ(Faults(placed), std::vector<std::string>{});
     }
 }
 
 // The body font at that density as a proportional face measures it: half an em a character,
-// lines of 1.2 em; wrapped, one line, so the layouts' own heights count.
+// lines of 1.2 em.
 MeasureText BodyFontMeasure(int dpi) {
     const int em = ::MulDiv(11, dpi, 72);
-    return [em](TextFont, const std::wstring& text, int) {
-        return SIZE{static_cast<LONG>(text.size()) * em / 2, em * 6 / 5};
-    };
+    return FakeMeasure(em * 6 / 5, em / 2);
 }
 
 TEST(InvitationLayout, EveryLayoutFitsItsScreenAtEveryDensity) {
@@ -268,33 +322,28 @@ TEST(InvitationLayout, EveryLayoutFitsItsScreenAtEveryDensity) {
          {{Chars(30), Chars(180), true}, {Chars(30), Chars(120), false}}},
         {"list with a picture", kList, {{Chars(40), Chars(160), true}}},
         {"list of text", kList, {{Chars(40), Chars(240), false}, {Chars(20), Chars(60), false}}},
+        // Three times as long, as a pseudo-translation pads them: the screen grows.
+        {"button, thrice", kButton, {{Chars(126), Chars(285), true}}},
+        {"two columns, thrice", kTwoColumn, {{Chars(90), Chars(540), true}, {L"", Chars(360)}}},
     };
-    // Everything but the banner and the card, which lie under the rest.
-    const std::vector<int> apart = {IDC_INVITATION_TITLE1,       IDC_INVITATION_IMAGE1,
-                                    IDC_INVITATION_BODY1,        IDC_INVITATION_TITLE2,
-                                    IDC_INVITATION_IMAGE2,       IDC_INVITATION_BODY2,
-                                    IDC_INVITATION_IMAGE_BUTTON, IDC_SEPARATOR,
-                                    IDC_INVITATION_SKIP,         IDC_INVITATION_REGISTER};
     for (int dpi : {96, 120, 144, 192}) {
         for (const Content& c : contents) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << dpi);
             const MeasureText measure = BodyFontMeasure(dpi);
-            const std::vector<Placement> placed = LayoutInvitation(c.kind, c.rows, dpi, measure);
-            qelui::PixelLayout shown{InvitationClientSize(dpi), {}};
-            for (const Placement& p : placed) {
-                if (p.shown) {
-                    shown.controls.push_back({p.id, p.x, p.y, p.width, p.height});
-                }
-            }
-            EXPECT_EQ(qeltest::LayoutFaults(shown, apart), std::vector<std::string>{});
+            const InvitationLayout layout = LayoutInvitation(c.kind, c.rows, dpi, measure);
+            const std::vector<Placement>& placed = layout.controls;
+            EXPECT_EQ(Faults(layout), std::vector<std::string>{});
             for (std::size_t i = 0; i < c.rows.size(); ++i) {
-                const int bodyId = kRowControls[i].body;
-                const Placement& body =
-                    *std::find_if(placed.begin(), placed.end(),
-                                  [&](const Placement& p) { return p.id == bodyId; });
-                const SIZE text = measure(TextFont::kBody, c.rows[i].body, 0);
-                const LONG lines = (text.cx + body.width - 1) / body.width;
-                EXPECT_GE(body.height, lines * text.cy) << "the text of row " << i << " is cut";
+                const auto place = [&](int id) {
+                    return *std::find_if(placed.begin(), placed.end(),
+                                         [&](const Placement& p) { return p.id == id; });
+                };
+                const Placement body = place(kRowControls[i].body);
+                const Placement title = place(kRowControls[i].title);
+                EXPECT_GE(body.height, measure(TextFont::kBody, c.rows[i].body, body.width).cy)
+                    << "the text of row " << i << " is cut";
+                EXPECT_GE(title.height, measure(TextFont::kTitle, c.rows[i].title, title.width).cy)
+                    << "the title of row " << i << " is cut";
                 if (c.kind == kButton) {
                     // On the card, with its margin left free.
                     const Placement& card = placed[1];

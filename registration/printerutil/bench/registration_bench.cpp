@@ -3,8 +3,9 @@
 // recorded, not waited), judged against a floor measured right after each run: the same printer
 // exchanges through the port libraries alone and as many plain WinHTTP exchanges of the same
 // sizes with the same cloud, each in a task and a thread of its own as the program makes them, so
-// that what is judged is the program's share, not the machine's speed or load. Prints the
-// figures.
+// that what is judged is the program's share, not the machine's speed or load. The exchanges
+// each kind must make are fixed here: a run that makes more or fewer is missed, and the floor
+// makes only the fixed ones. Prints the figures; exits non-zero when one is missed.
 //   registration_bench.exe [runs [kind]]   (needs QEL_CLOUD_STATE_DIR, as under ctest)
 #include <windows.h>
 
@@ -34,11 +35,24 @@ struct Kind {
     int connection;
     int success; // the outcome code of a registration that went through
     const char* label;
+    // The exchanges the kind's flow must make with the sample printer and with the cloud: fixed
+    // here, never taken from a run, so that a program that makes more or fewer is told and its
+    // floor stays what the flow needs.
+    std::size_t printerCommands;
+    std::size_t cloudRequests;
+    double ratioTarget; // the median of the runs' registration / floor stays below it
 };
 
-// Measured here: 1.1 to 3.3 on a quiet machine, 1.1 to 1.7 beside a parallel build (the floor's
-// thread starts slow down with the machine as the program's do).
-constexpr double kRatioTarget = 5;
+// Every kind ends with the gateway's report: the service's address, the interface's address,
+// the registration document.
+constexpr std::size_t kReport = 3;
+// serviceA: the printer's hardware address, the qel job's start and its authenticated start,
+// get_id, id_status of each of the sample printer's two identities, create_id, the job's end.
+constexpr std::size_t kQelJob = 8;
+
+std::string Counted(std::size_t printer, std::size_t cloud) {
+    return std::to_string(printer) + " + " + std::to_string(cloud);
+}
 
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -126,22 +140,30 @@ int main(int argc, char** argv) {
 
         using printerutil::kConnectionSearchedNetwork;
         using printerutil::kConnectionSearchedUsb;
-        const Kind kinds[] = {{L"auto", kConnectionSearchedNetwork, 3, "auto"},
-                              {L"serviceA", kConnectionSearchedNetwork, 4, "serviceA"},
-                              {L"serviceA", kConnectionSearchedUsb, 4, "serviceA by USB"},
-                              {L"serviceX", kConnectionSearchedNetwork, 5, "serviceX"},
-                              {L"serviceY", kConnectionSearchedNetwork, 5, "serviceY"},
-                              {L"serviceY", kConnectionSearchedUsb, 5, "serviceY by USB"}};
+        // Ratio targets from the medians measured quiet and beside a parallel build: 1.05 to 1.50
+        // for auto, serviceA and serviceX, 1.27 to 1.75 for serviceY, whose floor is the
+        // smallest; each low enough that 5 ms more before a printer command (serviceY 2.05) or a
+        // second send of each cloud request (2.04) is missed (tools/README.md, benchmarks).
+        const Kind kinds[] = {
+            {L"auto", kConnectionSearchedNetwork, 3, "auto", 0, kReport, 1.8},
+            {L"serviceA", kConnectionSearchedNetwork, 4, "serviceA", kQelJob, 1 + kReport, 1.8},
+            {L"serviceA", kConnectionSearchedUsb, 4, "serviceA by USB", kQelJob, 1 + kReport, 1.8},
+            // The printer-ID service once, after a wait that is recorded.
+            {L"serviceX", kConnectionSearchedNetwork, 5, "serviceX", 0, 1 + kReport, 1.8},
+            // The printer's connectivity test (passed at once), then the printer-ID service.
+            {L"serviceY", kConnectionSearchedNetwork, 5, "serviceY", 1, 1 + kReport, 1.9},
+            {L"serviceY", kConnectionSearchedUsb, 5, "serviceY by USB", 1, 1 + kReport, 1.9}};
         std::printf("registration through vtqeldevc.dll, the simulated world and cloud, %d runs "
                     "a kind, each followed by its floor: the same printer exchanges through the "
                     "port libraries alone and as many plain WinHTTP exchanges of the same sizes "
                     "with the same cloud, each in a task and a thread of its own as the "
                     "program's (wall time less the recorded waits, ms)\n",
                     runs);
-        std::printf("%-16s %6s %7s %6s %7s %6s %6s %7s %6s %6s %6s %6s %4s %4s\n", "kind", "floor",
+        std::printf("%-16s %6s %7s %6s %7s %6s %6s %7s %6s %6s %6s %6s %9s\n", "kind", "floor",
                     "printer", "http", "median", "min", "ratio", "min/min", "cloud", "engine",
-                    "rest", "waits", "xml", "http");
+                    "rest", "waits", "exchanges");
         std::vector<qelbench::Figure> figures;
+        std::vector<qelbench::Count> counts;
         for (const Kind& kind : kinds) {
             if (!only.empty() && only != kind.label) {
                 continue;
@@ -151,8 +173,8 @@ int main(int argc, char** argv) {
                 printerutil::testing::SampleWorldPrinterName(kind.connection);
             Series series;
             std::int64_t waited = 0;
-            std::size_t requests = 0;
-            std::size_t exchanges = 0;
+            std::string seen;
+            const std::string expected = Counted(kind.printerCommands, kind.cloudRequests);
             for (int i = 0; i < runs; ++i) {
                 // A fresh world and cloud each time: the printer holds no tokens or identity
                 // from the run before.
@@ -179,10 +201,16 @@ int main(int argc, char** argv) {
                 // and the loopback servers' own time; the waits it would have made are counted
                 // apart.
                 waited = waits.PausedMs();
-                const auto xml = qelbench::RecordedExchanges(world, printerName);
-                const auto http = printerutil::bench::RecordedCloudExchanges(cloud);
-                exchanges = xml.size();
-                requests = http.size();
+                auto xml = qelbench::RecordedExchanges(world, printerName);
+                auto http = printerutil::bench::RecordedCloudExchanges(cloud);
+                // The first run that made other exchanges than the flow's is the one shown.
+                if (seen.empty() || seen == expected) {
+                    seen = Counted(xml.size(), http.size());
+                }
+                // The floor makes the flow's exchanges, not more: a program that repeats one
+                // is not given the time of the repeat.
+                xml.resize(std::min(xml.size(), kind.printerCommands));
+                http.resize(std::min(http.size(), kind.cloudRequests));
                 double cloudWork = 0;
                 for (const auto& exchange : http) {
                     cloudWork += exchange.answerMs;
@@ -203,27 +231,32 @@ int main(int argc, char** argv) {
             const double ratio = qelbench::Median(series.ratio);
             const double fastest = qelbench::Min(series.registration) / qelbench::Min(series.floor);
             std::printf("%-16s %6.1f %7.1f %6.1f %7.1f %6.1f %6.2f %7.2f %6.1f %6.1f %6.1f %6lld "
-                        "%4zu %4zu\n",
+                        "%9s\n",
                         kind.label, qelbench::Min(series.floor), qelbench::Min(series.printer),
                         qelbench::Min(series.http), qelbench::Median(series.registration),
                         qelbench::Min(series.registration), ratio, fastest,
                         qelbench::Median(series.cloudWork), qelbench::Median(series.engine),
-                        qelbench::Median(series.rest), static_cast<long long>(waited), exchanges,
-                        requests);
+                        qelbench::Median(series.rest), static_cast<long long>(waited),
+                        seen.c_str());
             figures.push_back({std::string("registration / its floor, ") + kind.label, ratio, "",
-                               qelbench::Goal::Below, kRatioTarget, 2});
+                               qelbench::Goal::Below, kind.ratioTarget, 2});
+            counts.push_back({std::string("registration exchanges, printer + cloud, ") + kind.label,
+                              seen, expected});
         }
         std::printf("floor = printer + http, the fastest of the runs; ratio: the median of "
                     "each run's registration / its floor; min/min: the fastest registration / "
                     "the fastest floor. Where the rest goes (medians): cloud, the simulated "
                     "cloud's own time to make its answers; engine, the same http exchanges "
                     "through the program's request engine; rest = registration - printer - "
-                    "engine - cloud, the program's own steps; waits: recorded, not waited; xml, "
-                    "http: the exchanges\n");
+                    "engine - cloud, the program's own steps; waits: recorded, not waited; "
+                    "exchanges: with the printer + with the cloud\n");
+        for (const auto& count : counts) {
+            qelbench::PrintFigure(count);
+        }
         for (const auto& figure : figures) {
             qelbench::PrintFigure(figure);
         }
-        return 0;
+        return qelbench::ExitStatus();
     } catch (const qelcmn::qel_exception& e) {
         std::fprintf(stderr, "registration failed: 0x%08X\n", e.ucode());
     } catch (const std::exception& e) {

@@ -36,8 +36,12 @@ private:
 
 // Where the dialog puts the heading, the text, the note, Agree and Disagree at that density: a
 // client area of 600 x 320 pixels at 96 pixels per inch, grown with the density, less the height
-// of the caption's buttons; lines of the 9-point font as tall as that font at the density.
-qelui::PixelLayout LayOutAgreement(int pixelsPerInch, int captionButtonHeight);
+// of the caption's buttons; lines of the 9-point font as tall as that font at the density. A
+// heading or note whose text needs more height than its place (a longer translation: the heights
+// its text takes wrapped at its width) grows its place, and what lies below moves down with the
+// dialog's lower edge.
+qelui::PixelLayout LayOutAgreement(int pixelsPerInch, int captionButtonHeight,
+                                   int headingHeight = 0, int noteHeight = 0);
 
 // The text with every "\n" made "\r\n", which a multi-line edit box needs to break the line.
 std::wstring WithCarriageReturns(const std::wstring& text);

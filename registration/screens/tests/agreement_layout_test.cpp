@@ -1,5 +1,6 @@
 // The agreement dialog's pixel layout without a window: its places at 96 pixels per inch, and at
-// 96, 120, 144 and 192 every control inside the dialog and clear of the others.
+// 96, 120, 144 and 192 every control inside the dialog and clear of the others, also grown for
+// a heading and a note longer than their places.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@ TEST(AgreementLayout, GrowsWithTheDensityAndKeepsEveryControlInside) {
         int captionButtons; // the system's height of the caption's buttons at that density
         SIZE client;
         ControlPlace note, agree;
+        int headingNeeds = 0, noteNeeds = 0; // the heights their texts take wrapped
     } const cases[] = {
         {96,
          18,
@@ -46,10 +48,20 @@ TEST(AgreementLayout, GrowsWithTheDensityAndKeepsEveryControlInside) {
          {900, 462},
          {IDC_AGREEMENT_NOTE, 30, 301, 840, 44},
          {IDC_AGREE, 645, 379, 225, 38}},
+        // A longer translation: a heading of two lines and a note of three grow their places,
+        // and the note, the buttons and the dialog's lower edge move down by as much.
+        {96,
+         18,
+         {600, 334},
+         {IDC_AGREEMENT_NOTE, 20, 218, 560, 48},
+         {IDC_AGREE, 430, 290, 150, 25},
+         32,
+         48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " pixels per inch");
-        const qelui::PixelLayout layout = qelscreens::LayOutAgreement(c.dpi, c.captionButtons);
+        const qelui::PixelLayout layout =
+            qelscreens::LayOutAgreement(c.dpi, c.captionButtons, c.headingNeeds, c.noteNeeds);
         EXPECT_EQ(layout.client.cx, c.client.cx);
         EXPECT_EQ(layout.client.cy, c.client.cy);
         ASSERT_EQ(layout.controls.size(), 5u);

@@ -157,6 +157,14 @@ TEST(OpenPage, OnlyAbsoluteWebAddressesReachTheBrowserWhateverTheirLengthOrQuote
         {s + L"\u200B", false}, {s + L"\u2028", false}, {s + L"\u00A0", false}, {s + L"a b", false},
         {s + L"\uFEFF", false}, {s + L"\xDC00", false}, {s + L"<b>", false}, {s + L"a|b", false},
         {s + L"a^b", false}, {s + L"a`b", false}, {s + L"\"", false}, {s + L"{}", false},
+        // Default-ignorable code points (fillers, joiners, selectors, isolates) and the braille
+        // blank; the letters beside them and other scripts' hosts still open.
+        {s + L"\u3164", false}, {s + L"\u115F", false}, {s + L"\uFFA0", false},
+        {s + L"\u2800", false}, {s + L"\u034F", false}, {s + L"\u180B", false},
+        {s + L"\uFE0F", false}, {s + L"\u2066", false}, {s + L"\u2067", false},
+        {s + L"\u2068", false}, {s + L"\u2069", false}, {s + L"\u17B4", false},
+        {s + L"\uFFF8", false}, {s + L"\U000E0100", false}, {s + L"\U000E0FFF", false},
+        {L"https://\uD55C\uAD6D.\u1161\u2801\u17B6\uFFA1\u3165.example/", true},
         {L"https://b\u00FCcher.\u4F8B\u3048/\U00010400?q=\u00E9%20", true},
         {L"http://u:p@[fe80::1%25eth0]:1/p;x=!$'()*+,~", true},
     };

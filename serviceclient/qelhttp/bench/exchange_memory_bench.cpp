@@ -1,7 +1,7 @@
 // Memory that the process keeps from cloud exchanges, made as the registration makes them: a
 // fresh printer-ID client for each request, signed, posted to the simulated cloud and its answer
-// read. Prints the growth of committed private bytes over the exchanges after a warm-up; passes
-// or fails on nothing.
+// read. Prints the growth of committed private bytes over the exchanges after a warm-up; exits
+// non-zero when it is over its target.
 //   qelhttp_memory_bench.exe [exchanges]    (with QEL_CLOUD_STATE_DIR naming a running cloud)
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         return qelbench::ReportMemoryKept(kWarmUp, exchanges, "exchange",
                                           "printer-ID exchanges (each with a fresh client)",
                                           kTargetMb, [&] { return Exchange(address); })
-                   ? 0
+                   ? qelbench::ExitStatus()
                    : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "no simulated cloud: %s\n", e.what());

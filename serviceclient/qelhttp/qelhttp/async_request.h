@@ -10,10 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "qelhttp/exchange_stop.h"
 
 namespace qelhttp {
 
@@ -27,8 +27,10 @@ public:
         DWORD bytes = 0; // bytes available or read
     };
 
-    // Binds a new link to the request handle; null when WinHTTP refuses the callback.
-    static std::shared_ptr<AsyncRequest> Attach(HINTERNET request);
+    // Binds a new link to the request handle and its exchange's stop; null when WinHTTP
+    // refuses the callback.
+    static std::shared_ptr<AsyncRequest> Attach(HINTERNET request,
+                                                std::shared_ptr<ExchangeStop> stop);
 
     AsyncRequest() { ++live_; }
     ~AsyncRequest() { --live_; }
@@ -39,14 +41,12 @@ public:
     DWORD_PTR Context() const { return context_; }
 
     // Before each asynchronous call: forgets the previous call's completion. False once the
-    // link was interrupted: nothing may start after a cancel.
+    // exchange's stop was requested: nothing may start after a cancel.
     bool Begin();
     // The completion of the call begun last, awaited for at most that long; a failed completion
     // with ERROR_WINHTTP_TIMEOUT when the time passed, ERROR_WINHTTP_OPERATION_CANCELLED when
-    // the link was interrupted first.
+    // the stop was requested first (the exchange was cancelled or the engine is closing).
     Completion Await(std::chrono::steady_clock::duration left);
-    // Wakes every wait for good (the exchange was cancelled or the engine is closing).
-    void Interrupt();
     // Whether a receive found the connection closed by the server since this was last asked:
     // otherwise a chunked body cut before its last chunk ends like a whole one (Wine).
     bool TakeServerClosed() { return serverClosed_.exchange(false); }
@@ -65,10 +65,8 @@ private:
                                   DWORD length);
     void Complete(const Completion& completion);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    std::shared_ptr<ExchangeStop> stop_; // also keeps done_ and completion_ under its lock
     bool done_ = false;
-    bool interrupted_ = false;
     Completion completion_;
     std::string body_;
     std::unique_ptr<char[]> readBuffer_ = std::make_unique<char[]>(kReadBufferSize);

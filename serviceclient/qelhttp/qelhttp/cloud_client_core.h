@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,8 @@ public:
     int State() const { return state_.load(); }
 
     // The owner's one way to stop the client, from any thread: the cancel state, so that the
-    // client's next check throws, and the end of the exchange in flight, wherever it stands.
+    // client's next check throws, and the stop of the exchange in flight, wherever it stands:
+    // before its send too.
     void RequestCancel();
     // Closes and deletes the engine (the owner does this once the client's task has ended).
     void ReleaseRequestObject() { request_.reset(); }
@@ -53,7 +55,12 @@ public:
     void Exchange(IHttpRequestParam& param, IHttpRequestResponse& sink, const int& status);
 
 private:
+    // The busy mark and a new stop for the exchange, as one step for RequestCancel.
+    std::shared_ptr<ExchangeStop> MarkBusy();
+
     std::atomic<int> state_{kClientFresh};
+    std::mutex stopLock_;
+    std::shared_ptr<ExchangeStop> stop_; // of the exchange that the busy mark began
     std::unique_ptr<IHttpRequest> request_;
     HttpEngineFactory factory_;
     std::wstring cancelMessage_;

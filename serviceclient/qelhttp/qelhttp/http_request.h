@@ -2,6 +2,10 @@
 // engine that runs exchanges one after another.
 #pragma once
 
+#include <memory>
+
+#include "qelhttp/exchange_stop.h"
+
 namespace qelhttp {
 
 // Describes one exchange. Text is UTF-16; the body is UTF-8 bytes.
@@ -21,7 +25,9 @@ public:
     virtual const wchar_t* GetPassword() = 0;
 };
 
-// Receives the outcome of one exchange, at most once, on the engine's worker thread.
+// Receives the outcome of one exchange, at most once, on the engine's worker thread. It must not
+// call back into its engine: a Cancel from another thread waits for a delivery in progress, so
+// that none follows it, and one from the sink would wait for itself.
 class IHttpRequestResponse {
 public:
     virtual ~IHttpRequestResponse() = default;
@@ -37,9 +43,16 @@ public:
     // Ends every exchange and closes the session; always 0.
     virtual int Close() = 0;
     // 0 when the exchange was started (or its outcome already delivered), 1 when refused.
-    virtual int Send(IHttpRequestParam* param, IHttpRequestResponse* sink) = 0;
-    // Keeps the running exchange from delivering its outcome and ends it without waiting for
-    // the server.
+    // Once the exchange's stop is requested, from any thread and even before this call,
+    // nothing more is sent and nothing is delivered. Null: a stop of its own, which only Cancel
+    // and Close request.
+    virtual int Send(IHttpRequestParam* param, IHttpRequestResponse* sink,
+                     std::shared_ptr<ExchangeStop> stop) = 0;
+    int Send(IHttpRequestParam* param, IHttpRequestResponse* sink) {
+        return Send(param, sink, nullptr);
+    }
+    // Requests the stop of the exchange sent last: it delivers nothing once this returned and
+    // ends without waiting for the server.
     virtual void Cancel() = 0;
     // Returns once the running exchange has ended.
     virtual void Wait() = 0;

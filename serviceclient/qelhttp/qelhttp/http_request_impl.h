@@ -32,7 +32,9 @@ public:
 
     int Open() override;
     int Close() override;
-    int Send(IHttpRequestParam* param, IHttpRequestResponse* sink) override;
+    using IHttpRequest::Send;
+    int Send(IHttpRequestParam* param, IHttpRequestResponse* sink,
+             std::shared_ptr<ExchangeStop> stop) override;
     void Cancel() override;
     void Wait() override;
 
@@ -52,10 +54,9 @@ private:
     void SetTimeouts();
     void CloseHandles();
     void JoinWorker();
-    void ReplaceLink(std::shared_ptr<AsyncRequest> link);
-    std::shared_ptr<AsyncRequest> CurrentLink();
     bool StartWorker(HINTERNET request, std::shared_ptr<AsyncRequest> link);
     void Worker(HINTERNET request, std::shared_ptr<AsyncRequest> link) noexcept;
+    void Deliver(const Outcome& outcome) noexcept;
     Outcome RunExchange(HINTERNET request, AsyncRequest& link);
     bool ProvideProxyCredentials(HINTERNET request, DWORD scheme);
 
@@ -63,13 +64,12 @@ private:
     unique_hinternet session_;
     unique_hinternet connection_;
     unique_hinternet request_;
-    std::mutex linkLock_;                // Cancel comes from the owner's thread
-    std::shared_ptr<AsyncRequest> link_; // of request_
     std::wstring serverUserName_;
     std::wstring serverPassword_;
-    std::atomic<int> cancel_{0};
     std::atomic<DWORD> lastError_{0};
-    std::mutex deliveryLock_; // once Cancel has returned, no outcome is delivered
+    // Held by Cancel and across a delivery: once Cancel has returned, no outcome is delivered.
+    std::mutex deliveryLock_;
+    std::shared_ptr<ExchangeStop> stop_; // of the exchange sent last, under deliveryLock_
     std::thread worker_;
     IHttpRequestResponse* sink_ = nullptr;
     IHttpRequestParam* param_ = nullptr;

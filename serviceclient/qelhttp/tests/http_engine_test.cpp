@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "qelcmn/constants.h"
 #include "qelcmn/exceptions.h"
+#include "qelhttp/cloud_client_core.h"
 #include "qelhttp/http_request_impl.h"
 #include "qelhttp/http_result.h"
 #include "simulated_cloud.h"
@@ -64,6 +66,36 @@ protected:
     // requests name the loopback host by name.
     std::wstring ProxiedUrl(const std::wstring& path) const {
         return L"http://localhost:" + std::to_wstring(cloud_.Port()) + path;
+    }
+
+    // A client's cancel at the engine's Open ('o': busy, nothing started) or as Send begins ('s'),
+    // with a server that answers at once: nothing reaches it or the sink (nor a parse failure).
+    void RunCancelledInTheGap(char at) {
+        struct Engine : HttpRequestImpl {
+            Engine(qelhttp::CloudClientCore& c, char a) : HttpRequestImpl({}), core(c), at(a) {}
+            int Open() override { return CancelAt('o'), HttpRequestImpl::Open(); }
+            int Send(qelhttp::IHttpRequestParam* p, qelhttp::IHttpRequestResponse* s,
+                     std::shared_ptr<qelhttp::ExchangeStop> stop) override {
+                return CancelAt('s'), HttpRequestImpl::Send(p, s, std::move(stop));
+            }
+            void CancelAt(char here) {
+                if (here == at && core.State() == qelhttp::kClientBusy) {
+                    core.RequestCancel();
+                }
+            }
+            qelhttp::CloudClientCore& core;
+            char at;
+        };
+        qelhttp::CloudClientCore core([&] { return std::make_unique<Engine>(core, at); }, L"");
+        core.EnsureRequestObject();
+        TestExchange exchange;
+        for (int round = 0; round <= 200; ++round) {
+            exchange.url = round < 200 ? cloud_.Url(L"/gateway/page") : L"not an address";
+            EXPECT_THROW(core.Exchange(exchange, exchange, exchange.status),
+                         qelhttp::qel_operation_canceled);
+        }
+        EXPECT_EQ(cloud_.Count(), 0);
+        EXPECT_EQ(exchange.responses, 0);
     }
 
     SimulatedCloud cloud_;
@@ -281,7 +313,8 @@ TEST_F(HttpEngineTest, CancelledExchangeDeliversNothing) {
     struct Case {
         const char* name;
         std::string rule; // empty: a proxy that never takes the connection
-        char end;         // 'c' Cancel, 'x' Close, 'p' Cancel while the proxy prompt is up
+        char end; // 'c' Cancel, 'x' Close, 'p' Cancel while the proxy prompt is up, 'o' and 's'
+                  // a client's cancel before the send (RunCancelledInTheGap)
     };
     const std::string halfSent = R"({"hold": "mid_body", "body": "0123456789"})";
     const Case cases[] = {
@@ -292,10 +325,16 @@ TEST_F(HttpEngineTest, CancelledExchangeDeliversNothing) {
         {"close while reading the body", halfSent, 'x'},
         {"cancel as the proxy prompt hands back",
          R"({"auth": "proxy", "user": "u", "password": "p"})", 'p'},
+        {"cancel after the busy mark, before the send", "", 'o'},
+        {"cancel at the start of the send", "", 's'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        if (c.end == 'o' || c.end == 's') {
+            RunCancelledInTheGap(c.end);
+            continue;
+        }
         cloud_.AddRule(c.rule.empty() ? "{}" : c.rule);
         const std::wstring proxy =
             L"127.0.0.1:" + std::to_wstring(c.rule.empty() ? cloud_.StalledPort() : cloud_.Port());
@@ -371,6 +410,26 @@ TEST_F(HttpEngineTest, ASinkThatThrowsDoesNotEndTheProcess) {
     next.url = cloud_.Url(L"/gateway/page");
     EXPECT_EQ(Run(*engine, next), 0);
     EXPECT_EQ(next.status, 200);
+}
+
+// Why a sink must not call back into its engine: a Cancel that meets a delivery returns only
+// after it, so nothing is delivered once Cancel has returned.
+TEST_F(HttpEngineTest, CancelWaitsForTheDeliveryUnderWay) {
+    struct HeldSink : TestExchange {
+        std::promise<void> entered, cancelling;
+        void OnResponse(int f, int s, const char* data, int length) override {
+            entered.set_value();
+            cancelling.get_future().wait();
+            TestExchange::OnResponse(f, s, data, length);
+        }
+    } exchange;
+    exchange.url = cloud_.Url(L"/gateway/page");
+    auto engine = MakeEngine();
+    ASSERT_EQ(engine->Send(&exchange, &exchange), 0);
+    exchange.entered.get_future().wait();
+    exchange.cancelling.set_value();
+    engine->Cancel();
+    EXPECT_EQ(exchange.responses, 1);
 }
 
 TEST_F(HttpEngineTest, ServerCredentialsAreTriedOnce) {

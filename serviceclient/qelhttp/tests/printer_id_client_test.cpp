@@ -293,9 +293,10 @@ TEST_F(SignedRequestTest, CancelDuringTheRequestThrowsCanceled) {
     struct CancelledInTheGap : qelhttp::HttpRequestImpl {
         PrinterIDClient* owner;
         explicit CancelledInTheGap(PrinterIDClient* o) : HttpRequestImpl({}), owner(o) {}
-        int Send(qelhttp::IHttpRequestParam* p, qelhttp::IHttpRequestResponse* s) override {
+        int Send(qelhttp::IHttpRequestParam* p, qelhttp::IHttpRequestResponse* s,
+                 std::shared_ptr<qelhttp::ExchangeStop> stop) override {
             owner->RequestCancel();
-            return HttpRequestImpl::Send(p, s);
+            return HttpRequestImpl::Send(p, s, std::move(stop));
         }
     };
     cloud_.AddRule(R"({"hold": true})");
@@ -328,7 +329,10 @@ TEST_F(SignedRequestTest, EngineFailuresAreSessionErrors) {
     struct Unopenable : qelhttp::IHttpRequest {
         int Open() override { return 1; }
         int Close() override { return 0; }
-        int Send(qelhttp::IHttpRequestParam*, qelhttp::IHttpRequestResponse*) override { return 1; }
+        int Send(qelhttp::IHttpRequestParam*, qelhttp::IHttpRequestResponse*,
+                 std::shared_ptr<qelhttp::ExchangeStop>) override {
+            return 1;
+        }
         void Cancel() override {}
         void Wait() override {}
     };

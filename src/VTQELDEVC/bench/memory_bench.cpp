@@ -2,7 +2,7 @@
 // application makes them: a fresh object, Initialize (which loads the USB wrapper, the USB device
 // library and the port library), GetDeviceInfo of a world printer by address, Terminate (which
 // frees them again), the object deleted. Prints the growth of committed private bytes over the
-// operations after a warm-up; passes or fails on nothing.
+// operations after a warm-up; exits non-zero when it is over its target.
 //   vtqeldevc_memory_bench.exe [operations]    (run from the program folder, beside the stand-ins)
 #include "qelbench/figures.h"
 #include "qelbench/memory_kept.h"
@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
     return qelbench::ReportMemoryKept(kWarmUp, operations, "device operation",
                                       "device operations (Initialize, GetDeviceInfo, Terminate)",
                                       kTargetMb, operate)
-               ? 0
+               ? qelbench::ExitStatus()
                : 1;
 }

@@ -1,7 +1,7 @@
 // Time of reading one value out of a 64 KiB printer reply with the XML template library. The
 // reply is the simulated printer's answer to the device GetCapability, made 64 KiB long either
 // by many more elements (the value read is the last of them) or by filler ahead of its values.
-// Prints the figures.
+// Prints the figures; exits non-zero when one missed its target.
 //   vtqeldevc_xml_bench.exe [iterations]
 #include <windows.h>
 
@@ -125,5 +125,5 @@ int main(int argc, char** argv) {
     for (const auto& figure : figures) {
         qelbench::PrintFigure(figure);
     }
-    return 0;
+    return qelbench::ExitStatus();
 }
