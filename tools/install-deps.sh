@@ -14,6 +14,9 @@ packages=(
   googletest
   wine
   wine64
+  # Without it (only suggested by wine64) about 1 Wine start in 6 000 died in Wine's own start-up
+  # (ERROR_INTERNAL_ERROR): wine64's heap could land where Wine maps its shared user data.
+  wine64-preloader
   xvfb
   xauth
   python3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is missing and runs QelRegistration.exe under Wine with the given arguments against
 # the simulated cloud and the simulated world, in a Wine prefix of its own whose browser only
-# records the pages the program opens.
+# records the pages the program opens. A world that does not load stops the run before the program
+# starts, with the world file's message and exit code 1.
 # With $DISPLAY set, the program shows on that display for you to answer; a picture of its first
 # window is saved. Without one, on a private Xvfb, qeldrive.exe answers the screens (the "-Setup"
 # road: box 11008, the printer list's first printer or the one chosen, Register, the agreement, a
@@ -93,6 +94,12 @@ if [ -n "$own_display" ]; then
 fi
 
 cd "$build/bin"
+# A world file that does not load leaves the world empty, and the program would only find no
+# printer: say why and stop.
+if ! wine qeldrive.exe --check-world </dev/null | tr -d '\r' >&2; then
+  echo "QelRegistration.exe was not started." >&2
+  exit 1
+fi
 shown=""
 [ $# -eq 0 ] || printf -v shown ' %q' "$@"
 if [ -n "$own_display" ]; then

@@ -56,7 +56,11 @@ qel_wine_setup() {
     qel_step_log="$build/wineboot.log"
     echo "Preparing the Wine prefix $WINEPREFIX (once, about 15 s; log $qel_step_log)"
     { wineboot -i || true; [ -n "$held" ] || wineserver -w; } >"$qel_step_log" 2>&1 </dev/null &
-    qel_wait_telling $! "preparing the Wine prefix"
+    if ! qel_wait_telling $! "preparing the Wine prefix"; then
+      # What the boot left running is ours only on a server of ours.
+      [ -n "$held" ] || wineserver -k >/dev/null 2>&1 </dev/null || true
+      return 1
+    fi
     touch "$WINEPREFIX/.qel-booted"
   fi
   qel_step_log=""
@@ -73,7 +77,11 @@ qel_wine_setup() {
   fi
   # The server writes the registry to the prefix's files when it ends, and copies of the prefix
   # (tools/own-prefix.sh) take the files.
-  if [ -n "$written" ] && [ -z "$held" ]; then wineserver -w; fi
+  if [ -n "$written" ] && [ -z "$held" ] && ! qel_wine_server_ends 60; then
+    echo "The Wine server on $WINEPREFIX did not end within 60 s of the settings written" \
+      "(a program still open in that prefix?)" >&2
+    return 1
+  fi
   # A persistent server for the run; its output must not hold our pipes open.
   if [ -z "$held" ]; then
     if wineserver -p >/dev/null 2>&1 </dev/null; then
@@ -94,12 +102,19 @@ qel_wine_server_ends() {
   [ "$status" -ne 124 ]
 }
 
-# qel_wait_telling <pid> <what>: waits for the process, with a line every 10 s while it runs, so
-# that a long step is seen to go on.
+# qel_wait_telling <pid> <what> [seconds]: waits for the process, with a line every 10 s while it
+# runs, so that a long step is seen to go on; past <seconds> (default 300) it says so, ends the
+# process and fails.
 qel_wait_telling() {
-  local pid=$1 start=$SECONDS next=10
+  local pid=$1 start=$SECONDS next=10 bound=${3:-300}
   while kill -0 "$pid" 2>/dev/null; do
     sleep 0.2
+    if [ $((SECONDS - start)) -ge "$bound" ] && kill -0 "$pid" 2>/dev/null; then
+      echo "Still $2 after $bound s: stopped${qel_step_log:+ (log $qel_step_log)}" >&2
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      return 1
+    fi
     if [ $((SECONDS - start)) -ge "$next" ] && kill -0 "$pid" 2>/dev/null; then
       echo "   still $2: $next s"
       next=$((next + 10))

@@ -111,7 +111,8 @@ Verdict Judge(FlowKind flow, const Case& c, const Outcome& outcome) {
         v.label = "not reached";
         v.problem = "its fault was never reached";
     } else if (flow == FlowKind::Setup && !outcome.pageOpened && lastFailure == 0) {
-        v.problem = "the registration failed without a box";
+        v.problem = outcome.pageIssued ? "the cloud issued a page but no browser started"
+                                       : "the registration failed without a box";
     } else if (c.fault != nullptr && c.fault->target == Target::Cloud && !c.fault->mayPass) {
         // A server that failed the registration: the program tells "registration failed".
         if (outcome.pageOpened) {

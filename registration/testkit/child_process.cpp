@@ -38,26 +38,35 @@ std::wstring BuildCommandLine(const std::wstring& program, const std::vector<std
     return line;
 }
 
+bool StartProcess(const std::wstring& program, std::wstring& commandLine, bool inheritHandles,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& info, int* retries) {
+    // Under Wine a start fails now and then with ERROR_INTERNAL_ERROR when the new process ends
+    // inside Wine's own start-up, before any of its code ran (seen once in a run with every
+    // processor busy): such a start says nothing about the program, so it is tried again.
+    constexpr int kStarts = 3;
+    for (int start = 1;; ++start) {
+        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
+                             inheritHandles ? TRUE : FALSE, 0, nullptr, nullptr, &startup, &info)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts) {
+            return false;
+        }
+        if (retries != nullptr) {
+            ++*retries;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 ChildProcess::ChildProcess(const std::wstring& program, const std::vector<std::wstring>& args,
                            std::chrono::milliseconds maxLifetime) {
     std::wstring commandLine = BuildCommandLine(program, args);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    // Under Wine a start fails now and then with ERROR_INTERNAL_ERROR when the new process ends
-    // inside Wine's own start-up, before any of its code ran (seen once in a run with every
-    // processor busy): such a start says nothing about the program, so it is tried again.
-    constexpr int kStarts = 3;
-    for (int start = 1;; ++start) {
-        if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                             nullptr, nullptr, &startup, &info)) {
-            break;
-        }
-        if (::GetLastError() != ERROR_INTERNAL_ERROR || start == kStarts) {
-            return;
-        }
-        ++startRetries_;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!StartProcess(program, commandLine, false, startup, info, &startRetries_)) {
+        return;
     }
     ::CloseHandle(info.hThread);
     process_.reset(info.hProcess);

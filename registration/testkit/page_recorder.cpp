@@ -100,6 +100,34 @@ std::vector<std::wstring> LinesFrom(const std::wstring& file, std::uint64_t from
 
 } // namespace
 
+bool AppendPageLine(const std::wstring& file, const std::wstring& line) {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
+                                            nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(),
+                          bytes, nullptr, nullptr);
+    // Under Wine an append is a seek to the end and a write: two writers at once overwrote or
+    // split each other's lines. Each takes a lock of a byte far past any line before it writes.
+    const qelwin::unique_file out(::CreateFileW(file.c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) {
+        return false;
+    }
+    OVERLAPPED turn{};
+    turn.OffsetHigh = 0x40000000;
+    if (!::LockFileEx(out.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn)) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool whole =
+        ::SetFilePointerEx(out.get(), LARGE_INTEGER{}, nullptr, FILE_END) &&
+        ::WriteFile(out.get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
+        written == utf8.size();
+    ::UnlockFileEx(out.get(), 0, 1, 0, &turn);
+    return whole;
+}
+
 std::wstring UnrecordedPagesFile() {
     return TempFolder() + L"qel-pages-unrecorded.txt";
 }

@@ -167,9 +167,6 @@ std::wstring FirstLine(const std::wstring& text) {
     return text.substr(0, text.find_first_of(L"\r\n"));
 }
 
-constexpr wchar_t kStartedAgain[] =
-    L"Started again: Wine ended the start inside its own start-up (ERROR_INTERNAL_ERROR)\n";
-
 // To the nearest second: a screen told every 10 s since the last line shows 10 s, not 9 s.
 std::wstring WholeSeconds(Clock::duration time) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time).count();

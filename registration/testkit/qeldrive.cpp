@@ -16,6 +16,8 @@
 //   --bound <seconds>     how long the whole run may take (default 300)
 //   --still <seconds>     how long the run may go untold before a line names the screen up
 //                         (default 10)
+// qeldrive --check-world: prints why the world that the program would start with does not load
+// and exits 1, else exits 0 (tools/run.sh, before the program starts).
 // Exit code: 0 when the run went through with exit code 0 and nothing left running, 1 when it
 // did not, 2 for a wrong command line.
 #include <windows.h>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "testkit/program_driver.h"
+#include "testkit/world_wifi.h"
 
 namespace {
 
@@ -52,6 +55,13 @@ bool Seconds(const wchar_t* text, std::chrono::milliseconds& out) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"--check-world") {
+        const std::wstring failure = qeltest::WorldStartupFailure();
+        if (!failure.empty()) {
+            Print(L"The simulated world did not load: " + failure + L"\n");
+        }
+        return failure.empty() ? 0 : 1;
+    }
     qeltest::DriveOptions options;
     std::wstring model;
     int i = 1;

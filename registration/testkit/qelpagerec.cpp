@@ -13,7 +13,6 @@
 #include <string>
 
 #include "testkit/page_recorder.h"
-#include "win/unique_any.h"
 
 namespace {
 
@@ -50,23 +49,6 @@ std::wstring RecordFile() {
     return path;
 }
 
-// Appends one UTF-8 line; appending keeps each line whole even when two pages open at once.
-bool Append(const std::wstring& file, const std::wstring& line) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
-                                            nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(),
-                          bytes, nullptr, nullptr);
-    const qelwin::unique_file out(::CreateFileW(file.c_str(), FILE_APPEND_DATA,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    return out &&
-           ::WriteFile(out.get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written,
-                       nullptr) &&
-           written == utf8.size();
-}
-
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -77,12 +59,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return qeltest::WaitForRecordersMadeSince(0, std::chrono::seconds(seconds)) ? 0 : 1;
     }
     const std::wstring file = RecordFile();
-    const bool recorded = !file.empty() && Append(file, address + L"\n");
+    const bool recorded = !file.empty() && qeltest::AppendPageLine(file, address + L"\n");
     if (!recorded) {
         // A page that reaches no record would read as "no page opened": say where it went.
-        Append(qeltest::UnrecordedPagesFile(),
-               address + (file.empty() ? L"\tno record file named\n"
-                                       : L"\tnot written to " + file + L"\n"));
+        qeltest::AppendPageLine(qeltest::UnrecordedPagesFile(),
+                                address + (file.empty() ? L"\tno record file named\n"
+                                                        : L"\tnot written to " + file + L"\n"));
     }
     return recorded || file.empty() ? 0 : 1;
 }

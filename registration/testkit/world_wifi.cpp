@@ -98,4 +98,14 @@ std::optional<WorldWifi> WifiOfWorld(const std::wstring& worldFile, const std::w
                                : L"the world has no printer of model \"" + model + L"\"");
 }
 
+std::wstring WorldStartupFailure() {
+    const qelworld::Client world(qelwin::ThisModuleFolder());
+    if (!world.Loaded()) {
+        return L"the simulated world's library (qelworld.dll) is not beside the driver";
+    }
+    // The world reads its file on first use, as in the program, and keeps what came of it.
+    const std::string report = world.Get("", "startup");
+    return report.empty() || report.rfind("loaded ", 0) == 0 ? std::wstring() : Wide(report);
+}
+
 } // namespace qeltest

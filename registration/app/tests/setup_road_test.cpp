@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -68,8 +69,12 @@ std::vector<std::pair<double, std::string>> ThroughAPipe(const std::wstring& pro
     PROCESS_INFORMATION info{};
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<double, std::string>> told;
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                          &startup, &info)) {
+    int retries = 0;
+    const bool started = qeltest::StartProcess(program, line, true, startup, info, &retries);
+    if (retries > 0) {
+        std::printf("%s", Narrow(qeltest::kStartedAgain).c_str());
+    }
+    if (!started) {
         return told;
     }
     const qelwin::unique_handle process(info.hProcess), thread(info.hThread);

@@ -28,6 +28,9 @@ struct Outcome {
     std::vector<std::wstring> unknownWindows; // windows of no screen the program has
     std::vector<std::wstring> leftBehind;     // processes of the run that outlived it
     bool pageOpened = false;
+    // The cloud answered the registration with a page, unchanged by the case: a page that no
+    // browser then recorded was lost in starting the browser, not by the program.
+    bool pageIssued = false;
     bool regUrlKept = true;
     bool faultReached = true;
 };

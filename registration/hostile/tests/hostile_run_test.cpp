@@ -237,7 +237,22 @@ protected:
         if (c != nullptr) {
             outcome.faultReached = Reached(*c);
         }
+        outcome.pageIssued = PageIssued(c);
         return outcome;
+    }
+
+    // The cloud answered a registration with its page, in a request that the case left alone.
+    bool PageIssued(const Case* c) {
+        for (int i = 0, n = cloud_.Count(); i < n; ++i) {
+            const std::string request = Request(i);
+            if (request == "POST /gateway/api0122" &&
+                cloud_.Field(i, "status").value_or("") == "200" &&
+                cloud_.Field(i, "problems").value_or("?").empty() &&
+                (c == nullptr || c->fault->target != Target::Cloud || request != c->step.what)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     bool Reached(const Case& c) {

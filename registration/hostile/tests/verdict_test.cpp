@@ -44,6 +44,8 @@ TEST(VerdictTest, EachOutcomeGetsItsLabelAndProblem) {
          true, "box 11010", ""},
         {"silent failure", FlowKind::Setup, &kPrinterFault, true, 0, start, {}, false, true, true,
          "no box", "without a box"},
+        {"page lost on its way", FlowKind::Setup, &kPrinterFault, true, 0, start, {}, false, true,
+         true, "no box", "issued a page but no browser started"},
         {"not reached", FlowKind::Setup, &kPrinterFault, true, 0, start, {}, true, true, false,
          "not reached", "never reached"},
         {"hung", FlowKind::Setup, &kPrinterFault, true, std::nullopt, start, {}, false, true,
@@ -99,6 +101,7 @@ TEST(VerdictTest, EachOutcomeGetsItsLabelAndProblem) {
         if (std::string(r.name) == "left behind") {
             o.leftBehind = {L"x.exe"};
         }
+        o.pageIssued = std::string(r.name) == "page lost on its way";
         const Verdict v = Judge(r.flow, c, o);
         EXPECT_EQ(v.label, r.label);
         if (std::string(r.problem).empty()) {

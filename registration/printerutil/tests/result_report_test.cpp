@@ -188,6 +188,9 @@ TEST_F(GatewayTest, NoticeWaitsOnceForTwoSecondsWhateverTheGatewayDoes) {
     // Nowhere to send it: no exception either.
     printerutil::SendInvitationNotice(&info_, L"");
     printerutil::SendInvitationNotice(nullptr, L"http://127.0.0.1:1/gateway/capi");
+    // Their threads are the process's: finished here, so that a repeated run counts its own.
+    printerutil::Notices().Finish();
+    EXPECT_EQ(printerutil::Notices().Count(), 0u);
 }
 
 } // namespace

@@ -19,6 +19,16 @@ namespace qeltest {
 // The command line for CreateProcessW: each argument quoted the way CommandLineToArgvW reads it.
 std::wstring BuildCommandLine(const std::wstring& program, const std::vector<std::wstring>& args);
 
+// The line that tells a start tried again.
+inline constexpr wchar_t kStartedAgain[] =
+    L"Started again: Wine ended the start inside its own start-up (ERROR_INTERNAL_ERROR)\n";
+
+// CreateProcessW, tried again (up to 3 starts in all) when Wine ended the new process inside its
+// own start-up (ERROR_INTERNAL_ERROR), which says nothing about the program; *retries counts the
+// starts tried again.
+bool StartProcess(const std::wstring& program, std::wstring& commandLine, bool inheritHandles,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& info, int* retries);
+
 class ChildProcess {
 public:
     // Starts the program with the arguments; the watchdog ends it after maxLifetime.

@@ -54,6 +54,10 @@ private:
     bool registered_ = false;
 };
 
+// Appends one UTF-8 line to the file (made when missing). Browsers that write to one file at once
+// take turns, so each line stays whole; false when it could not be written.
+bool AppendPageLine(const std::wstring& file, const std::wstring& line);
+
 // Waits until every qelpagerec.exe of this prefix made at or after since (FILETIME ticks; 0: any),
 // other than this process, has ended, at most bound; false when one still runs then.
 bool WaitForRecordersMadeSince(std::uint64_t since, std::chrono::milliseconds bound);

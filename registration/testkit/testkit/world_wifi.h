@@ -21,4 +21,9 @@ struct WorldWifi {
 std::optional<WorldWifi> WifiOfWorld(const std::wstring& worldFile, const std::wstring& model,
                                      std::wstring* why);
 
+// Why the world that a program beside this one starts with did not load (its file's
+// "<file>:<line>: ..." message), as that program's own world reads it; empty when it loaded or
+// there is no world file (an empty world).
+std::wstring WorldStartupFailure();
+
 } // namespace qeltest
