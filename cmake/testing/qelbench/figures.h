@@ -32,7 +32,7 @@ std::string FigureLine(const Figure& figure);
 // Writes the line to standard output at once, so a benchmark that dies later keeps it.
 void PrintFigure(const Figure& figure);
 
-// A count that the program must make exactly, such as the exchanges a flow is specified with:
+// A count the program must make exactly, such as the exchanges of a registration flow:
 // "figure: <what> | <seen> | = <expected> | met" (or "MISSED"), met when the texts are equal.
 struct Count {
     std::string what;
