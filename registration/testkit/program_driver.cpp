@@ -313,8 +313,8 @@ private:
                 // Wine does not always keep an owned window above its owner: an owner that
                 // showed in the same look is taken first all the same.
                 const HWND owner = ::GetWindow(*window, GW_OWNER);
-                if (owner != nullptr && std::find(windows.begin(), windows.end(), owner) !=
-                                            windows.end()) {
+                if (owner != nullptr &&
+                    std::find(windows.begin(), windows.end(), owner) != windows.end()) {
                     Track(owner);
                 }
                 Step(Track(*window), now);
