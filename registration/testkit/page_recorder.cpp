@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "testkit/windows.h"
 #include "win/module_path.h"
 #include "win/registry_view.h"
 #include "win/unique_any.h"
@@ -101,11 +102,7 @@ std::vector<std::wstring> LinesFrom(const std::wstring& file, std::uint64_t from
 } // namespace
 
 bool AppendPageLine(const std::wstring& file, const std::wstring& line) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()),
-                                            nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(),
-                          bytes, nullptr, nullptr);
+    const std::string utf8 = Utf8(line);
     // Under Wine an append is a seek to the end and a write: two writers at once overwrote or
     // split each other's lines. Each takes a lock of a byte far past any line before it writes.
     const qelwin::unique_file out(::CreateFileW(file.c_str(), GENERIC_WRITE,

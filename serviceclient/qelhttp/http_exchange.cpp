@@ -17,6 +17,11 @@ namespace {
 using Deadline = AsyncRequest::Deadline;
 using Clock = std::function<Deadline()>;
 
+// An available count no answer of ours comes near: Wine was seen to report 4 294 967 295 for an
+// answer reset inside its head, and its read then faults. Kept though no server of the tests
+// makes it now: reading on would be a crash on a server's bad answer.
+constexpr DWORD kImpossibleAvailable = 0x80000000u;
+
 // Starts one asynchronous call and waits for its completion, at most until the deadline (on
 // the engine's clock). Nothing starts once the exchange's stop was requested: not the first
 // send, nor the one after the proxy prompt handed back.
@@ -95,9 +100,9 @@ bool QueryContentLength(HINTERNET request, unsigned long long& length) {
 }
 
 // Reads the whole body, in pieces of the link's buffer. A read that fails or outlasts the
-// deadline, a body shorter or longer than announced, or a chunked body whose connection closed
-// before its last chunk is a failed read, with the error kept: a cut body must never pass as a
-// complete answer.
+// deadline, an impossible count, a body shorter or longer than announced, or a chunked body
+// whose connection closed before its last chunk is a failed read, with the error kept: a cut
+// body must never pass as a complete answer.
 bool ReadBody(HINTERNET request, AsyncRequest& link, const Clock& clock, Deadline deadline,
               bool expectBody, std::string& body, DWORD& error) {
     body.clear();
@@ -107,7 +112,7 @@ bool ReadBody(HINTERNET request, AsyncRequest& link, const Clock& clock, Deadlin
             return ::WinHttpQueryDataAvailable(request, nullptr) != FALSE;
         });
         error = available.ok ? ERROR_WINHTTP_INVALID_SERVER_RESPONSE : available.error;
-        if (!available.ok) {
+        if (!available.ok || available.bytes >= kImpossibleAvailable) {
             return false;
         }
         if (available.bytes == 0) {
